@@ -1,0 +1,2 @@
+// (implementation follows)
+#include "base/parray.h"

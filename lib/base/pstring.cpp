@@ -1,0 +1,2 @@
+// (implementation follows)
+#include "base/pstring.h"
