@@ -1,0 +1,121 @@
+#pragma once
+// Archives of named entries that open as PFile objects, and their zip implementation.
+// Reading an entry extracts it whole into a PFileTemporary that the caller owns; writing an entry
+// collects its bytes in memory and adds them to the archive when the entry file is closed.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/pfile.h"
+
+class PString;
+class PArchiveZip;
+class CZipPFileWrapper;
+struct zip;
+
+// Kind ids (GetType)
+constexpr int PARCHIVE_TYPE_ARCHIVE = 0;
+constexpr int PARCHIVE_TYPE_ZIP = 2;
+
+// Bounds on what reading one archive may extract (uncompressed bytes); beyond them OpenEntry gives 20.
+constexpr int64_t PARCHIVE_MAX_ENTRY_SIZE = int64_t(1) << 30;   // 1 GiB per entry
+constexpr int64_t PARCHIVE_MAX_TOTAL_SIZE = int64_t(1) << 31;   // 2 GiB per opened archive
+
+// Status codes, access bits and open types are those of PFile; 80 (PFILE_ERR_ZIP) is a failure inside
+// the zip library.
+class PArchive {
+public:
+    PArchive();
+    virtual ~PArchive();
+    PArchive(const PArchive&) = delete;
+    PArchive& operator=(const PArchive&) = delete;
+
+    virtual int GetType();
+    // Access is exactly read (an existing archive) or exactly write (a new, empty archive).
+    virtual int Open(PFile* file, int access, bool ownsFile) = 0;
+    virtual int Open(const PString& path, int access, int openType) = 0;
+    virtual int Close() = 0;
+    // Reading needs open type "open existing", writing "create new" or "create always". On success
+    // *file is the caller's to close and delete; an entry being written is added to the archive when
+    // its file is closed, which must happen before the archive is closed.
+    virtual int OpenEntry(const PString& name, int access, int openType, PFile** file) = 0;
+    // Entry names matching a wildcard pattern ('*' any run, '?' one character, case ignored).
+    virtual bool FindFirst(PString& name, const PString& pattern) = 0;
+    virtual bool FindNext(PString& name) = 0;
+
+    // Adds an entry holding the bytes: 0, the status of OpenEntry, of the write, 7 for a short write,
+    // or the status of adding the entry.
+    int WriteEntry(const PString& name, const void* data, uint32_t size);
+    // Adds an entry holding the whole source file, copied from its start in pieces of 4096 bytes;
+    // the source is deleted afterwards (on every path) when destroySource is set.
+    int AddEntryFromFile(const PString& name, PFile* source, bool destroySource);
+};
+
+// The file of an entry being written: collects the bytes in memory and adds them to its archive as a
+// deflated entry when closed (or deleted). It cannot be read.
+class PArchiveZipFile : public PFile {
+public:
+    PArchiveZipFile();
+    ~PArchiveZipFile() override;
+
+    // Ties a new, empty entry file to the archive: 11 when already tied, 2 without memory.
+    int Attach(PArchiveZip* archive, const PString& name);
+
+    int GetType() override;
+    int Open(const PString& path, int access, int openType) override;  // 3: made by OpenEntry only
+    // Adds the entry (unless its name is empty) and detaches: 0, or the failure of adding it.
+    int Close() override;
+    int Read(void* buffer, uint32_t size, uint32_t* count) override;  // 12
+    int Write(const void* buffer, uint32_t size, uint32_t* count) override;
+    int Seek(int64_t offset, int origin) override;
+    int Tell(int64_t* position) override;
+    int GetSize(int64_t* size) override;
+    int SetSize(int64_t size) override;
+    bool IsEof() override;
+    bool IsOpen() override;
+    int Flush() override;
+
+private:
+    friend class PArchiveZip;
+    void Detach();
+
+    PArchiveZip* m_archive = nullptr;
+    std::string m_name;  // UTF-8
+    PFileMemoryBuffer* m_buffer = nullptr;
+};
+
+class PArchiveZip : public PArchive {
+public:
+    PArchiveZip();
+    ~PArchiveZip() override;
+
+    int GetType() override;
+    int Open(PFile* file, int access, bool ownsFile) override;
+    // Opens a PFileStdio on the path with the access and open type, then the archive over it (owned).
+    int Open(const PString& path, int access, int openType) override;
+    // Completes an archive being written (an archive without entries is written as a valid empty zip)
+    // and releases the file. 0, or the failure of completing or releasing it; an entry file still open
+    // is cut loose (its later operations give 10) and its entry is missing, which also fails.
+    int Close() override;
+    int OpenEntry(const PString& name, int access, int openType, PFile** file) override;
+    bool FindFirst(PString& name, const PString& pattern) override;
+    bool FindNext(PString& name) override;
+
+protected:
+    friend class PArchiveZipFile;
+    // Index of the entry named name (case of ASCII letters ignored), or -1.
+    int64_t FindEntry(const std::string& name);
+    int AddEntry(const std::string& name, PFileMemoryBuffer* data);
+    void ForgetEntryFile(PArchiveZipFile* file);
+    int ExtractEntry(int64_t index, PFile** file);
+
+    CZipPFileWrapper* m_wrapper = nullptr;
+    zip* m_zip = nullptr;
+    std::vector<uint64_t> m_search;   // entry indexes still to be returned by FindNext
+    bool m_searching = false;
+    int m_access = 0;
+    std::vector<PArchiveZipFile*> m_entryFiles;  // entry files being written
+    int64_t m_maxEntrySize = PARCHIVE_MAX_ENTRY_SIZE;
+    int64_t m_maxTotalSize = PARCHIVE_MAX_TOTAL_SIZE;
+    int64_t m_extracted = 0;  // uncompressed bytes extracted since Open
+};
