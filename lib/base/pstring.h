@@ -159,6 +159,8 @@ public:
     void SetGrowStep(int step) { m_growStep = step < 0 ? 0 : step; }
 
 private:
+    template <class>
+    friend struct PStringOps;
     void Free();
     bool Owns(const char16_t* p) const;
 
@@ -235,6 +237,8 @@ public:
     void AllocBuffer(int count);
 
 private:
+    template <class>
+    friend struct PStringOps;
     void Free();
     bool Owns(const char* p) const;
 
