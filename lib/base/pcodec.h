@@ -32,8 +32,8 @@ constexpr int PCODEC_OK = 0;
 constexpr int PCODEC_ERR_FAILED = 1;    // no memory, a library error, bad input, or more than the limit
 constexpr int PCODEC_ERR_UNKNOWN = 13;  // unknown codec id
 
-// The maximum decoded length when the caller gives none.
-constexpr uint32_t PCODEC_DEFAULT_DECODE_LIMIT = 64u * 1024u * 1024u;
+// The maximum decoded length when the caller gives none (room for a 2048 x 2048 RGBA image).
+constexpr uint32_t PCODEC_DEFAULT_DECODE_LIMIT = 16u * 1024u * 1024u;
 
 // Sets *output to null and *outputLength to 0 first; on success stores the new block and its length.
 int EncodeBuffer(const uint8_t* source, uint32_t length, uint8_t** output, uint32_t* outputLength,
