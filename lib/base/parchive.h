@@ -101,11 +101,16 @@ public:
     bool FindFirst(PString& name, const PString& pattern) override;
     bool FindNext(PString& name) override;
 
+    // Uncompressed size and compression method number (0 stored, 8 deflate, 12 bzip2...) of an entry:
+    // 0, 10 when not open, 14 when there is no such entry, 80 when the library fails.
+    int GetEntryInfo(const PString& name, int64_t* size, int* method);
+
 protected:
     friend class PArchiveZipFile;
     // Index of the entry named name (case of ASCII letters ignored), or -1.
     int64_t FindEntry(const std::string& name);
-    int AddEntry(const std::string& name, PFileMemoryBuffer* data);
+    // Adds a deflated entry holding size bytes of block (malloc'd, taken over in every case).
+    int AddEntry(const std::string& name, uint8_t* block, int64_t size);
     void ForgetEntryFile(PArchiveZipFile* file);
     int ExtractEntry(int64_t index, PFile** file);
 

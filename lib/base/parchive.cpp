@@ -1,0 +1,673 @@
+// PArchive helpers, and zip archives over libzip. libzip reads and writes the archive through
+// CZipPFileWrapper, a libzip source of our own over any PFile (disk, temporary or memory file).
+#include "base/parchive.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+constexpr uint32_t kCopyPiece = 4096;
+constexpr uint32_t kExtractPiece = 8192;
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+bool EqualNoCase(const char* a, const std::string& b) {
+    size_t i = 0;
+    for (; a[i] && i < b.size(); ++i) {
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    }
+    return a[i] == 0 && i == b.size();
+}
+
+// '*' matches any run of characters, '?' one character; ASCII letters match either case.
+bool WildcardMatch(const char16_t* text, const char16_t* pattern) {
+    const char16_t* starPattern = nullptr;
+    const char16_t* starText = nullptr;
+    while (*text) {
+        if (*pattern == u'*') {
+            starPattern = ++pattern;
+            starText = text;
+        } else if (*pattern && (*pattern == u'?' || FoldAscii(*pattern) == FoldAscii(*text))) {
+            ++pattern;
+            ++text;
+        } else if (starPattern) {
+            pattern = starPattern;
+            text = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == u'*') ++pattern;
+    return *pattern == 0;
+}
+
+std::string ToUtf8(const PString& text) {
+    PStringA bytes = WideToUtf8(text.c_str());
+    return std::string(bytes.c_str(), static_cast<size_t>(bytes.Length()));
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// CZipPFileWrapper: libzip's storage over a PFile. Every failing PFile status is kept and handed to
+// libzip as a read, write or seek error; the archive reports the kept status where it can.
+
+class CZipPFileWrapper {
+public:
+    CZipPFileWrapper(PFile* file, bool owns) : m_file(file), m_owns(owns) { zip_error_init(&m_error); }
+    ~CZipPFileWrapper() {
+        Close();
+        zip_error_fini(&m_error);
+    }
+
+    // Destroys an owned file: its Close status (0 when nothing was owned).
+    int Close() {
+        int status = PFILE_OK;
+        if (m_file && m_owns) {
+            status = m_file->IsOpen() ? m_file->Close() : PFILE_OK;
+            delete m_file;
+        }
+        m_file = nullptr;
+        return status;
+    }
+    bool IsClosed() const { return m_file == nullptr; }
+    int LastStatus() const { return m_lastStatus; }
+
+    // A new libzip source over the file; writable sources write a new archive from the file's start.
+    zip_source_t* CreateSource(bool writable, zip_error_t* error) {
+        m_writable = writable;
+        return zip_source_function_create(&CZipPFileWrapper::Callback, this, error);
+    }
+
+    // Writes an archive without entries: the end-of-central-directory record alone.
+    int WriteEmptyArchive() {
+        static const uint8_t kEmpty[22] = {0x50, 0x4B, 0x05, 0x06};
+        m_writeEnd = 0;
+        int status = Seek(0, PFILE_SEEK_START);
+        if (status == PFILE_OK) status = Write(kEmpty, sizeof kEmpty);
+        if (status == PFILE_OK) status = Commit();
+        return status;
+    }
+
+private:
+    int Fail(int status) {
+        m_lastStatus = status;
+        return status;
+    }
+    int Read(void* data, uint64_t length, uint64_t* got) {
+        *got = 0;
+        if (!m_file) return Fail(PFILE_ERR_NOTOPEN);
+        uint8_t* p = static_cast<uint8_t*>(data);
+        while (*got < length) {
+            uint64_t left = length - *got;
+            uint32_t piece = left > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(left);
+            uint32_t n = 0;
+            int status = m_file->Read(p + *got, piece, &n);
+            if (status == PFILE_ERR_EOF) break;
+            if (status != PFILE_OK) return Fail(status);
+            if (n == 0) break;
+            *got += n;
+        }
+        return PFILE_OK;
+    }
+    int Write(const void* data, uint64_t length) {
+        if (!m_file) return Fail(PFILE_ERR_NOTOPEN);
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        uint64_t done = 0;
+        while (done < length) {
+            uint64_t left = length - done;
+            uint32_t piece = left > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(left);
+            uint32_t n = 0;
+            int status = m_file->Write(p + done, piece, &n);
+            if (status != PFILE_OK) return Fail(status);
+            if (n < piece) return Fail(PFILE_ERR_WRITE);
+            done += n;
+        }
+        int64_t position = 0;
+        int status = Position(&position);
+        if (status != PFILE_OK) return status;
+        m_writeEnd = std::max(m_writeEnd, position);
+        return PFILE_OK;
+    }
+    int Seek(int64_t offset, int origin) {
+        if (!m_file) return Fail(PFILE_ERR_NOTOPEN);
+        int status = m_file->Seek(offset, origin);
+        return status == PFILE_OK ? PFILE_OK : Fail(status);
+    }
+    int Position(int64_t* position) {
+        if (!m_file) return Fail(PFILE_ERR_NOTOPEN);
+        int status = m_file->Tell(position);
+        return status == PFILE_OK ? PFILE_OK : Fail(status);
+    }
+    int Length(int64_t* length) {
+        if (!m_file) return Fail(PFILE_ERR_NOTOPEN);
+        int status = m_file->GetSize(length);
+        return status == PFILE_OK ? PFILE_OK : Fail(status);
+    }
+    // The archive ends where the last write ended: anything the file held beyond it goes.
+    int Commit() {
+        int64_t length = 0;
+        int status = Length(&length);
+        if (status == PFILE_OK && length > m_writeEnd) {
+            status = m_file->SetSize(m_writeEnd);
+            if (status != PFILE_OK) Fail(status);
+        }
+        if (status == PFILE_OK) {
+            status = m_file->Flush();
+            if (status != PFILE_OK) Fail(status);
+        }
+        return status;
+    }
+
+    zip_int64_t Error(int zipError) {
+        zip_error_set(&m_error, zipError, 0);
+        return -1;
+    }
+
+    static int Origin(int whence) {
+        return whence == SEEK_CUR ? PFILE_SEEK_CURRENT : whence == SEEK_END ? PFILE_SEEK_END : PFILE_SEEK_START;
+    }
+
+    static zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        CZipPFileWrapper* self = static_cast<CZipPFileWrapper*>(userdata);
+        switch (command) {
+            case ZIP_SOURCE_OPEN:
+                return self->Seek(0, PFILE_SEEK_START) == PFILE_OK ? 0 : self->Error(ZIP_ER_SEEK);
+            case ZIP_SOURCE_READ: {
+                uint64_t got = 0;
+                if (self->Read(data, length, &got) != PFILE_OK) return self->Error(ZIP_ER_READ);
+                return static_cast<zip_int64_t>(got);
+            }
+            case ZIP_SOURCE_CLOSE:
+                return 0;
+            case ZIP_SOURCE_STAT: {
+                zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &self->m_error);
+                if (!st) return -1;
+                if (self->m_writable) {
+                    // A new archive: whatever the file holds is not read.
+                    zip_error_set(&self->m_error, ZIP_ER_READ, ENOENT);
+                    return -1;
+                }
+                int64_t size = 0;
+                if (self->Length(&size) != PFILE_OK) return self->Error(ZIP_ER_READ);
+                zip_stat_init(st);
+                st->size = static_cast<zip_uint64_t>(size);
+                st->comp_size = st->size;
+                st->comp_method = ZIP_CM_STORE;
+                st->encryption_method = ZIP_EM_NONE;
+                st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&self->m_error, data, length);
+            case ZIP_SOURCE_FREE:
+                return 0;  // the archive owns the wrapper
+            case ZIP_SOURCE_SEEK: {
+                int64_t position = 0, size = 0;
+                if (self->Position(&position) != PFILE_OK || self->Length(&size) != PFILE_OK)
+                    return self->Error(ZIP_ER_SEEK);
+                zip_int64_t target = zip_source_seek_compute_offset(static_cast<zip_uint64_t>(position),
+                                                                    static_cast<zip_uint64_t>(size), data, length,
+                                                                    &self->m_error);
+                if (target < 0) return -1;
+                return self->Seek(target, PFILE_SEEK_START) == PFILE_OK ? 0 : self->Error(ZIP_ER_SEEK);
+            }
+            case ZIP_SOURCE_TELL:
+            case ZIP_SOURCE_TELL_WRITE: {
+                int64_t position = 0;
+                if (self->Position(&position) != PFILE_OK) return self->Error(ZIP_ER_TELL);
+                return position;
+            }
+            case ZIP_SOURCE_BEGIN_WRITE:
+                self->m_writeEnd = 0;
+                return self->Seek(0, PFILE_SEEK_START) == PFILE_OK ? 0 : self->Error(ZIP_ER_SEEK);
+            case ZIP_SOURCE_WRITE:
+                if (self->Write(data, length) != PFILE_OK) return self->Error(ZIP_ER_WRITE);
+                return static_cast<zip_int64_t>(length);
+            case ZIP_SOURCE_SEEK_WRITE: {
+                zip_source_args_seek_t* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &self->m_error);
+                if (!args) return -1;
+                if (args->whence != SEEK_SET && args->whence != SEEK_CUR && args->whence != SEEK_END)
+                    return self->Error(ZIP_ER_INVAL);
+                return self->Seek(args->offset, Origin(args->whence)) == PFILE_OK ? 0 : self->Error(ZIP_ER_SEEK);
+            }
+            case ZIP_SOURCE_COMMIT_WRITE:
+                return self->Commit() == PFILE_OK ? 0 : self->Error(ZIP_ER_WRITE);
+            case ZIP_SOURCE_ROLLBACK_WRITE:
+                return 0;
+            case ZIP_SOURCE_REMOVE:
+                // libzip removes an archive left without entries; ours stays, as a valid empty zip.
+                return self->WriteEmptyArchive() == PFILE_OK ? 0 : self->Error(ZIP_ER_WRITE);
+            case ZIP_SOURCE_ACCEPT_EMPTY:
+                return 0;  // a file of 0 bytes is no archive
+            case ZIP_SOURCE_SUPPORTS:
+                if (self->m_writable) {
+                    return ZIP_SOURCE_SUPPORTS_WRITABLE | ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_ACCEPT_EMPTY);
+                }
+                return ZIP_SOURCE_SUPPORTS_SEEKABLE | ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_ACCEPT_EMPTY);
+            default:
+                return self->Error(ZIP_ER_OPNOTSUPP);
+        }
+    }
+
+    PFile* m_file;
+    bool m_owns;
+    bool m_writable = false;
+    zip_error_t m_error;
+    int m_lastStatus = PFILE_OK;
+    int64_t m_writeEnd = 0;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// PArchive
+
+PArchive::PArchive() = default;
+PArchive::~PArchive() = default;
+
+int PArchive::GetType() { return PARCHIVE_TYPE_ARCHIVE; }
+
+int PArchive::WriteEntry(const PString& name, const void* data, uint32_t size) {
+    PFile* entry = nullptr;
+    int status = OpenEntry(name, PFILE_ACCESS_WRITE, PFILE_CREATE_NEW, &entry);
+    if (status != PFILE_OK) return status;
+    uint32_t written = 0;
+    status = entry->Write(data, size, &written);
+    if (status == PFILE_OK && written < size) status = PFILE_ERR_WRITE;
+    // Closing adds the entry; a failure to add it is a failed write as well.
+    int closeStatus = entry->Close();
+    delete entry;
+    return status != PFILE_OK ? status : closeStatus;
+}
+
+int PArchive::AddEntryFromFile(const PString& name, PFile* source, bool destroySource) {
+    PFile* entry = nullptr;
+    int status = OpenEntry(name, PFILE_ACCESS_WRITE, PFILE_CREATE_NEW, &entry);
+    if (status == PFILE_OK) {
+        int64_t size = 0;
+        uint8_t* buffer = nullptr;
+        if (!source) {
+            status = PFILE_ERR_ARGUMENT;
+        } else {
+            status = source->GetSize(&size);
+            if (status == PFILE_OK) status = source->Seek(0, PFILE_SEEK_START);
+            if (status == PFILE_OK) {
+                buffer = static_cast<uint8_t*>(std::malloc(kCopyPiece));
+                if (!buffer) status = PFILE_ERR_NOMEM;
+            }
+        }
+        int64_t done = 0;
+        while (status == PFILE_OK && done < size) {
+            uint32_t want = size - done < kCopyPiece ? static_cast<uint32_t>(size - done) : kCopyPiece;
+            uint32_t got = 0;
+            status = source->Read(buffer, want, &got);
+            if (status != PFILE_OK) break;
+            if (got == 0) {
+                status = PFILE_ERR_READ;
+                break;
+            }
+            uint32_t written = 0;
+            status = entry->Write(buffer, got, &written);
+            if (status == PFILE_OK && written < got) status = PFILE_ERR_WRITE;
+            done += got;
+        }
+        std::free(buffer);
+        int closeStatus = entry->Close();
+        delete entry;
+        if (status == PFILE_OK) status = closeStatus;
+    }
+    if (destroySource) delete source;
+    return status;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// PArchiveZipFile
+
+PArchiveZipFile::PArchiveZipFile() = default;
+
+PArchiveZipFile::~PArchiveZipFile() {
+    if (m_archive) Close();
+    Detach();
+}
+
+int PArchiveZipFile::GetType() { return PFILE_TYPE_ZIPENTRY; }
+
+int PArchiveZipFile::Attach(PArchiveZip* archive, const PString& name) {
+    if (m_archive) return PFILE_ERR_ALREADYOPEN;
+    if (!archive) return PFILE_ERR_ARGUMENT;
+    PFileMemoryBuffer* buffer = new (std::nothrow) PFileMemoryBuffer();
+    if (!buffer) return PFILE_ERR_NOMEM;
+    int status = buffer->Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW);
+    if (status != PFILE_OK) {
+        delete buffer;
+        return status;
+    }
+    m_buffer = buffer;
+    m_name = ToUtf8(name);
+    m_archive = archive;
+    archive->m_entryFiles.push_back(this);
+    return PFILE_OK;
+}
+
+void PArchiveZipFile::Detach() {
+    delete m_buffer;
+    m_buffer = nullptr;
+    m_name.clear();
+    m_archive = nullptr;
+}
+
+int PArchiveZipFile::Open(const PString&, int, int) { return PFILE_ERR_NOTSUPPORTED; }
+
+int PArchiveZipFile::Close() {
+    if (!m_archive) return PFILE_ERR_NOTOPEN;
+    int status = PFILE_OK;
+    if (!m_name.empty()) {
+        // The collected block goes to the archive as it is (no copy).
+        uint8_t* block = m_buffer->m_data;
+        int64_t size = m_buffer->m_size;
+        m_buffer->m_data = nullptr;
+        m_buffer->m_capacity = 0;
+        m_buffer->m_size = 0;
+        m_buffer->m_position = 0;
+        status = m_archive->AddEntry(m_name, block, size);
+    }
+    m_archive->ForgetEntryFile(this);
+    Detach();
+    return status;
+}
+
+int PArchiveZipFile::Read(void*, uint32_t, uint32_t* count) {
+    if (count) *count = 0;
+    return m_archive ? PFILE_ERR_ACCESS : PFILE_ERR_NOTOPEN;
+}
+
+int PArchiveZipFile::Write(const void* buffer, uint32_t size, uint32_t* count) {
+    if (count) *count = 0;
+    return m_archive ? m_buffer->Write(buffer, size, count) : PFILE_ERR_NOTOPEN;
+}
+
+int PArchiveZipFile::Seek(int64_t offset, int origin) {
+    return m_archive ? m_buffer->Seek(offset, origin) : PFILE_ERR_NOTOPEN;
+}
+
+int PArchiveZipFile::Tell(int64_t* position) {
+    if (position) *position = 0;
+    return m_archive ? m_buffer->Tell(position) : PFILE_ERR_NOTOPEN;
+}
+
+int PArchiveZipFile::GetSize(int64_t* size) {
+    if (size) *size = 0;
+    return m_archive ? m_buffer->GetSize(size) : PFILE_ERR_NOTOPEN;
+}
+
+int PArchiveZipFile::SetSize(int64_t size) { return m_archive ? m_buffer->SetSize(size) : PFILE_ERR_NOTOPEN; }
+
+bool PArchiveZipFile::IsEof() { return m_archive ? m_buffer->IsEof() : true; }
+
+bool PArchiveZipFile::IsOpen() { return m_archive != nullptr; }
+
+int PArchiveZipFile::Flush() { return m_archive ? m_buffer->Flush() : PFILE_ERR_NOTOPEN; }
+
+// ---------------------------------------------------------------------------------------------------
+// PArchiveZip
+
+PArchiveZip::PArchiveZip() = default;
+
+PArchiveZip::~PArchiveZip() { Close(); }
+
+int PArchiveZip::GetType() { return PARCHIVE_TYPE_ZIP; }
+
+int PArchiveZip::Open(const PString& path, int access, int openType) {
+    if (m_zip) return PFILE_ERR_ALREADYOPEN;
+    PFileStdio* file = new (std::nothrow) PFileStdio();
+    if (!file) return PFILE_ERR_NOMEM;
+    int status = file->Open(path, access, openType);
+    if (status != PFILE_OK) {
+        delete file;
+        return status;
+    }
+    return Open(file, access, true);
+}
+
+int PArchiveZip::Open(PFile* file, int access, bool ownsFile) {
+    if (m_zip) return PFILE_ERR_ALREADYOPEN;
+    if (!file) return PFILE_ERR_ARGUMENT;
+    m_wrapper = new (std::nothrow) CZipPFileWrapper(file, ownsFile);
+    if (!m_wrapper) {
+        if (ownsFile) delete file;
+        return PFILE_ERR_NOMEM;
+    }
+    if (access != PFILE_ACCESS_READ && access != PFILE_ACCESS_WRITE) {
+        Close();
+        return PFILE_ERR_ACCESS;
+    }
+    bool writing = access == PFILE_ACCESS_WRITE;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = m_wrapper->CreateSource(writing, &error);
+    zip_t* archive = nullptr;
+    if (source) {
+        archive = zip_open_from_source(source, writing ? (ZIP_CREATE | ZIP_TRUNCATE) : ZIP_RDONLY, &error);
+        if (!archive) zip_source_free(source);
+    }
+    zip_error_fini(&error);
+    if (!archive) {
+        Close();
+        return PFILE_ERR_ZIP;
+    }
+    m_zip = archive;
+    m_access = access;
+    m_extracted = 0;
+    return PFILE_OK;
+}
+
+int PArchiveZip::Close() {
+    int status = PFILE_OK;
+    // Entry files still being written lose their archive: their entries are missing.
+    if (!m_entryFiles.empty()) {
+        for (PArchiveZipFile* file : m_entryFiles) file->Detach();
+        m_entryFiles.clear();
+        status = PFILE_ERR_WRITE;
+    }
+    if (m_zip) {
+        if (m_access == PFILE_ACCESS_WRITE) {
+            if (zip_close(m_zip) != 0) {
+                if (status == PFILE_OK) status = m_wrapper->LastStatus() != PFILE_OK ? m_wrapper->LastStatus() : PFILE_ERR_ZIP;
+                zip_discard(m_zip);
+            }
+        } else {
+            zip_discard(m_zip);
+        }
+        m_zip = nullptr;
+    }
+    if (m_wrapper) {
+        int closeStatus = m_wrapper->Close();
+        if (status == PFILE_OK && m_access == PFILE_ACCESS_WRITE) status = closeStatus;
+        delete m_wrapper;
+        m_wrapper = nullptr;
+    }
+    m_search.clear();
+    m_searching = false;
+    m_access = 0;
+    m_extracted = 0;
+    return status;
+}
+
+int64_t PArchiveZip::FindEntry(const std::string& name) {
+    if (!m_zip) return -1;
+    zip_int64_t count = zip_get_num_entries(m_zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* entryName = zip_get_name(m_zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (entryName && EqualNoCase(entryName, name)) return i;
+    }
+    return -1;
+}
+
+void PArchiveZip::ForgetEntryFile(PArchiveZipFile* file) {
+    m_entryFiles.erase(std::remove(m_entryFiles.begin(), m_entryFiles.end(), file), m_entryFiles.end());
+}
+
+int PArchiveZip::AddEntry(const std::string& name, uint8_t* block, int64_t size) {
+    if (!m_zip || m_access != PFILE_ACCESS_WRITE) {
+        std::free(block);
+        return PFILE_ERR_NOTOPEN;
+    }
+    if (FindEntry(name) >= 0) {
+        std::free(block);
+        return PFILE_ERR_EXISTS;
+    }
+    // libzip frees the block once the archive is written.
+    zip_source_t* source = zip_source_buffer(m_zip, block, static_cast<zip_uint64_t>(size), 1);
+    if (!source) {
+        std::free(block);
+        return PFILE_ERR_ZIP;
+    }
+    zip_int64_t index = zip_file_add(m_zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return PFILE_ERR_ZIP;
+    }
+    // libzip would store data that does not shrink; entries here are always deflated.
+    if (zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) != 0) {
+        zip_delete(m_zip, static_cast<zip_uint64_t>(index));
+        return PFILE_ERR_ZIP;
+    }
+    return PFILE_OK;
+}
+
+int PArchiveZip::ExtractEntry(int64_t index, PFile** file) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0) return PFILE_ERR_ZIP;
+    bool sizeKnown = (st.valid & ZIP_STAT_SIZE) != 0;
+    // Declared sizes beyond the bounds are refused before anything is inflated.
+    if (sizeKnown && (st.size > static_cast<uint64_t>(m_maxEntrySize) ||
+                      st.size > static_cast<uint64_t>(m_maxTotalSize - m_extracted))) {
+        return PFILE_ERR_TOOBIG;
+    }
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kExtractPiece]);
+    if (!buffer) return PFILE_ERR_NOMEM;
+    std::unique_ptr<PFileTemporary> temp(new (std::nothrow) PFileTemporary());
+    if (!temp) return PFILE_ERR_NOMEM;
+    int status = temp->CreateTempFile();
+    if (status != PFILE_OK) return status;
+    zip_file_t* entry = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
+    if (!entry) return PFILE_ERR_OPEN;
+    int64_t total = 0;
+    for (;;) {
+        zip_int64_t n = zip_fread(entry, buffer.get(), kExtractPiece);
+        if (n < 0) {
+            status = PFILE_ERR_ZIP;
+            break;
+        }
+        if (n == 0) break;
+        total += n;
+        // The real bytes count, whatever the header says: a lying header is a broken archive.
+        if (total > m_maxEntrySize || total > m_maxTotalSize - m_extracted) {
+            status = PFILE_ERR_TOOBIG;
+            break;
+        }
+        if (sizeKnown && static_cast<uint64_t>(total) > st.size) {
+            status = PFILE_ERR_ZIP;
+            break;
+        }
+        uint32_t written = 0;
+        status = temp->Write(buffer.get(), static_cast<uint32_t>(n), &written);
+        if (status != PFILE_OK || written < n) {
+            status = PFILE_ERR_WRITE;
+            break;
+        }
+    }
+    int closeError = zip_fclose(entry);
+    if (status == PFILE_OK && closeError != 0) status = PFILE_ERR_ZIP;
+    if (status == PFILE_OK && sizeKnown && static_cast<uint64_t>(total) != st.size) status = PFILE_ERR_ZIP;
+    if (status != PFILE_OK) return status;
+    m_extracted += total;
+    status = temp->Seek(0, PFILE_SEEK_START);
+    if (status != PFILE_OK) return status;
+    *file = temp.release();
+    return PFILE_OK;
+}
+
+int PArchiveZip::OpenEntry(const PString& name, int access, int openType, PFile** file) {
+    if (file) *file = nullptr;
+    if (!m_zip) return PFILE_ERR_NOTOPEN;
+    bool read = (access & PFILE_ACCESS_READ) != 0;
+    bool write = (access & PFILE_ACCESS_WRITE) != 0;
+    if ((write && m_access != PFILE_ACCESS_WRITE) || (read && m_access != PFILE_ACCESS_READ) || (!read && !write))
+        return PFILE_ERR_ACCESS;
+    if (!file) return PFILE_ERR_ARGUMENT;
+    std::string utf8 = ToUtf8(name);
+    if (read) {
+        if (!(openType & PFILE_OPEN_EXISTING)) return PFILE_ERR_OPENTYPE;
+        int64_t index = FindEntry(utf8);
+        if (index < 0) return PFILE_ERR_NOTFOUND;
+        return ExtractEntry(index, file);
+    }
+    if (!(openType & (PFILE_CREATE_NEW | PFILE_CREATE_ALWAYS))) return PFILE_ERR_OPENTYPE;
+    if (!utf8.empty()) {
+        if (FindEntry(utf8) >= 0) return PFILE_ERR_EXISTS;
+        // An entry file of that name still open would add it twice.
+        for (PArchiveZipFile* open : m_entryFiles) {
+            if (EqualNoCase(open->m_name.c_str(), utf8)) return PFILE_ERR_EXISTS;
+        }
+    }
+    PArchiveZipFile* entry = new (std::nothrow) PArchiveZipFile();
+    if (!entry) return PFILE_ERR_NOMEM;
+    int status = entry->Attach(this, name);
+    if (status != PFILE_OK) {
+        delete entry;
+        return status;
+    }
+    *file = entry;
+    return PFILE_OK;
+}
+
+bool PArchiveZip::FindFirst(PString& name, const PString& pattern) {
+    m_search.clear();
+    m_searching = false;
+    if (!m_zip) return false;
+    zip_int64_t count = zip_get_num_entries(m_zip, 0);
+    if (count < 0) return false;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* entryName = zip_get_name(m_zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!entryName) continue;
+        PString wide = Utf8ToWide(entryName);
+        if (WildcardMatch(wide.c_str(), pattern.c_str())) m_search.push_back(static_cast<uint64_t>(i));
+    }
+    // Handed out from the back: keep the archive order.
+    std::reverse(m_search.begin(), m_search.end());
+    m_searching = true;
+    return FindNext(name);
+}
+
+bool PArchiveZip::FindNext(PString& name) {
+    if (!m_zip || !m_searching) return false;
+    while (!m_search.empty()) {
+        uint64_t index = m_search.back();
+        m_search.pop_back();
+        const char* entryName = zip_get_name(m_zip, index, ZIP_FL_ENC_GUESS);
+        if (!entryName) return false;
+        name = Utf8ToWide(entryName);
+        return true;
+    }
+    return false;
+}
+
+int PArchiveZip::GetEntryInfo(const PString& name, int64_t* size, int* method) {
+    if (size) *size = 0;
+    if (method) *method = 0;
+    if (!m_zip) return PFILE_ERR_NOTOPEN;
+    int64_t index = FindEntry(ToUtf8(name));
+    if (index < 0) return PFILE_ERR_NOTFOUND;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0) return PFILE_ERR_ZIP;
+    if (size) *size = (st.valid & ZIP_STAT_SIZE) ? static_cast<int64_t>(st.size) : 0;
+    if (method) *method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
+    return PFILE_OK;
+}

@@ -1,0 +1,395 @@
+// Zip archives: writing and reading back through memory and disk files, the status table of entries,
+// searching, empty archives, entry files that outlive their archive and hostile archives.
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/parchive.h"
+
+namespace {
+
+PString W(const char* utf8) { return Utf8ToWide(utf8); }
+
+std::string Bytes(PFileMemoryBuffer& f) {
+    int64_t size = 0;
+    f.GetSize(&size);
+    return size ? std::string(reinterpret_cast<char*>(f.GetBuffer()), static_cast<size_t>(size)) : std::string();
+}
+
+std::string ReadAll(PFile* f) {
+    std::string out;
+    char buf[4096];
+    uint32_t n = 0;
+    while (f->Read(buf, sizeof buf, &n) == PFILE_OK && n > 0) out.append(buf, n);
+    return out;
+}
+
+// Extracts an entry of an archive open for reading; "<status N>" when it cannot.
+std::string Extract(PArchive& a, const char* name) {
+    PFile* f = nullptr;
+    int status = a.OpenEntry(W(name), PFILE_ACCESS_READ, PFILE_OPEN_EXISTING, &f);
+    if (status != PFILE_OK) return "<status " + std::to_string(status) + ">";
+    EXPECT_EQ(f->GetType(), PFILE_TYPE_TEMPORARY);
+    std::string data = ReadAll(f);
+    delete f;
+    return data;
+}
+
+std::string Pseudorandom(size_t size, unsigned seed) {
+    std::string s(size, '\0');
+    for (char& c : s) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    return s;
+}
+
+// Writes a zip archive of the entries into a new memory file.
+void MakeArchive(PFileMemoryBuffer& out, const std::vector<std::pair<const char*, std::string>>& entries) {
+    ASSERT_EQ(out.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW), PFILE_OK);
+    PArchiveZip a;
+    ASSERT_EQ(a.Open(&out, PFILE_ACCESS_WRITE, false), PFILE_OK);
+    for (auto& e : entries) {
+        ASSERT_EQ(a.WriteEntry(W(e.first), e.second.data(), static_cast<uint32_t>(e.second.size())), PFILE_OK);
+    }
+    ASSERT_EQ(a.Close(), PFILE_OK);
+}
+
+// A source file that records its reads and whether it was deleted.
+struct SourceFile : PFileMemoryBuffer {
+    std::vector<uint32_t> reads;
+    bool* deleted = nullptr;
+    ~SourceFile() override {
+        if (deleted) *deleted = true;
+    }
+    int Read(void* buffer, uint32_t size, uint32_t* count) override {
+        reads.push_back(size);
+        return PFileMemoryBuffer::Read(buffer, size, count);
+    }
+};
+
+struct LimitedZip : PArchiveZip {
+    LimitedZip(int64_t perEntry, int64_t total) {
+        m_maxEntrySize = perEntry;
+        m_maxTotalSize = total;
+    }
+};
+
+uint32_t Le32(const std::string& s, size_t at) {
+    return uint8_t(s[at]) | uint8_t(s[at + 1]) << 8 | uint8_t(s[at + 2]) << 16 | uint32_t(uint8_t(s[at + 3])) << 24;
+}
+void PutLe32(std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+}  // namespace
+
+TEST(PArchiveZip, RoundTripInMemory) {
+    const std::string text = "[Section]\r\nKey=Value\r\n";
+    const std::string noise = Pseudorandom(50000, 7);  // does not shrink, deflated all the same
+    const std::string big = std::string(300000, 'z') + "end";
+    PFileMemoryBuffer zipFile;
+    ASSERT_EQ(zipFile.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW), PFILE_OK);
+    {
+        PArchiveZip a;
+        EXPECT_EQ(a.GetType(), PARCHIVE_TYPE_ZIP);
+        ASSERT_EQ(a.Open(&zipFile, PFILE_ACCESS_WRITE, false), PFILE_OK);
+        EXPECT_EQ(a.Open(&zipFile, PFILE_ACCESS_WRITE, false), PFILE_ERR_ALREADYOPEN);
+        ASSERT_EQ(a.WriteEntry(W("a.INI"), text.data(), static_cast<uint32_t>(text.size())), PFILE_OK);
+        ASSERT_EQ(a.WriteEntry(W("b.txt"), noise.data(), static_cast<uint32_t>(noise.size())), PFILE_OK);
+        PFile* e = nullptr;
+        ASSERT_EQ(a.OpenEntry(W("c.ini"), PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS, &e), PFILE_OK);
+        EXPECT_EQ(e->GetType(), PFILE_TYPE_ZIPENTRY);
+        EXPECT_EQ(e->Open(PString(), PFILE_ACCESS_WRITE, PFILE_CREATE_NEW), PFILE_ERR_NOTSUPPORTED);
+        uint32_t n = 0;
+        char c;
+        EXPECT_EQ(e->Read(&c, 1, &n), PFILE_ERR_ACCESS);
+        ASSERT_EQ(e->WriteString(big.c_str()), PFILE_OK);
+        ASSERT_EQ(e->Close(), PFILE_OK);
+        EXPECT_EQ(e->Write("x", 1, &n), PFILE_ERR_NOTOPEN);
+        delete e;
+        ASSERT_EQ(a.WriteEntry(W("\xC3\xBC" "ber/empty.ini"), "", 0), PFILE_OK);
+        ASSERT_EQ(a.Close(), PFILE_OK);
+    }
+    // Read back from a borrowed copy of the bytes.
+    std::string bytes = Bytes(zipFile);
+    PFileMemoryBuffer borrowed;
+    ASSERT_EQ(borrowed.OpenOnBuffer(bytes.data(), static_cast<int64_t>(bytes.size())), PFILE_OK);
+    PArchiveZip a;
+    ASSERT_EQ(a.Open(&borrowed, PFILE_ACCESS_READ, false), PFILE_OK);
+    EXPECT_EQ(Extract(a, "a.ini"), text);  // names match ignoring case
+    EXPECT_EQ(Extract(a, "B.TXT"), noise);
+    EXPECT_EQ(Extract(a, "c.ini"), big);
+    EXPECT_EQ(Extract(a, "\xC3\xBC" "ber/empty.ini"), "");
+    for (const char* name : {"a.INI", "b.txt", "c.ini"}) {
+        int64_t size = -1;
+        int method = -1;
+        ASSERT_EQ(a.GetEntryInfo(W(name), &size, &method), PFILE_OK);
+        EXPECT_EQ(method, 8) << name;
+    }
+    PString name;
+    ASSERT_TRUE(a.FindFirst(name, W("*.ini")));
+    EXPECT_TRUE(name == u"a.INI");
+    ASSERT_TRUE(a.FindNext(name));
+    EXPECT_TRUE(name == u"c.ini");
+    ASSERT_TRUE(a.FindNext(name));
+    EXPECT_TRUE(name == u"\u00fcber/empty.ini");
+    EXPECT_FALSE(a.FindNext(name));
+    EXPECT_TRUE(a.FindFirst(name, W("?.TXT")));
+    EXPECT_TRUE(name == u"b.txt");
+    EXPECT_FALSE(a.FindFirst(name, W("*.png")));
+    EXPECT_FALSE(a.FindNext(name));
+    EXPECT_EQ(a.Close(), PFILE_OK);
+    EXPECT_FALSE(a.FindFirst(name, W("*")));
+    EXPECT_STREQ(Bytes(borrowed).c_str(), bytes.c_str());
+}
+
+TEST(PArchiveZip, StatusTable) {
+    PFileMemoryBuffer readable;
+    MakeArchive(readable, {{"present.txt", "data"}});
+    PFileMemoryBuffer writable;
+    ASSERT_EQ(writable.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW), PFILE_OK);
+
+    PArchiveZip reader, writer, closed;
+    readable.Seek(0, PFILE_SEEK_START);
+    ASSERT_EQ(reader.Open(&readable, PFILE_ACCESS_READ, false), PFILE_OK);
+    ASSERT_EQ(writer.Open(&writable, PFILE_ACCESS_WRITE, false), PFILE_OK);
+    PFile* keep = nullptr;
+    ASSERT_EQ(writer.OpenEntry(W("Dup.txt"), PFILE_ACCESS_WRITE, PFILE_CREATE_NEW, &keep), PFILE_OK);
+    ASSERT_EQ(writer.WriteEntry(W("written.txt"), "x", 1), PFILE_OK);
+
+    struct Case {
+        const char* what;
+        PArchiveZip* archive;
+        const char* name;
+        int access, openType, status;
+    } cases[] = {
+        {"absent entry", &reader, "absent.txt", PFILE_ACCESS_READ, PFILE_OPEN_EXISTING, PFILE_ERR_NOTFOUND},
+        {"write on a read-only archive", &reader, "new.txt", PFILE_ACCESS_WRITE, PFILE_CREATE_NEW, PFILE_ERR_ACCESS},
+        {"read on an archive being written", &writer, "written.txt", PFILE_ACCESS_READ, PFILE_OPEN_EXISTING,
+         PFILE_ERR_ACCESS},
+        {"no access bits", &reader, "present.txt", 0, PFILE_OPEN_EXISTING, PFILE_ERR_ACCESS},
+        {"read with create always", &reader, "present.txt", PFILE_ACCESS_READ, PFILE_CREATE_ALWAYS,
+         PFILE_ERR_OPENTYPE},
+        {"write with open existing", &writer, "new.txt", PFILE_ACCESS_WRITE, PFILE_OPEN_EXISTING, PFILE_ERR_OPENTYPE},
+        {"name written, other case", &writer, "WRITTEN.TXT", PFILE_ACCESS_WRITE, PFILE_CREATE_NEW, PFILE_ERR_EXISTS},
+        {"name of an open entry file", &writer, "dup.TXT", PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS, PFILE_ERR_EXISTS},
+        {"archive not open", &closed, "present.txt", PFILE_ACCESS_READ, PFILE_OPEN_EXISTING, PFILE_ERR_NOTOPEN},
+    };
+    for (const Case& c : cases) {
+        PFile* f = reinterpret_cast<PFile*>(1);
+        EXPECT_EQ(c.archive->OpenEntry(W(c.name), c.access, c.openType, &f), c.status) << c.what;
+        EXPECT_EQ(f, nullptr) << c.what;
+    }
+    EXPECT_EQ(Extract(reader, "PRESENT.TXT"), "data");
+    delete keep;  // adds it
+    EXPECT_EQ(writer.Close(), PFILE_OK);
+    EXPECT_EQ(closed.Close(), PFILE_OK);
+
+    // Access must be exactly read or exactly write; a failed Open leaves the archive closed and has
+    // released an owned file.
+    for (int access : {0, PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_ACCESS_WRITE | PFILE_ACCESS_APPEND,
+                       PFILE_ACCESS_READ | PFILE_ACCESS_TEXT}) {
+        PArchiveZip a;
+        auto* owned = new PFileMemoryBuffer();
+        owned->Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW);
+        EXPECT_EQ(a.Open(owned, access, true), PFILE_ERR_ACCESS) << access;
+        EXPECT_EQ(a.OpenEntry(W("x"), PFILE_ACCESS_READ, PFILE_OPEN_EXISTING, &keep), PFILE_ERR_NOTOPEN);
+    }
+}
+
+TEST(PArchiveZip, EmptyArchivesAndEmptyNames) {
+    PFileMemoryBuffer out;
+    ASSERT_EQ(out.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW), PFILE_OK);
+    uint32_t n = 0;
+    ASSERT_EQ(out.Write("old bytes that must go away", 27, &n), PFILE_OK);
+    {
+        PArchiveZip a;
+        ASSERT_EQ(a.Open(&out, PFILE_ACCESS_WRITE, false), PFILE_OK);
+        PFile* e = nullptr;
+        ASSERT_EQ(a.OpenEntry(PString(), PFILE_ACCESS_WRITE, PFILE_CREATE_NEW, &e), PFILE_OK);
+        ASSERT_EQ(e->Write("ignored", 7, &n), PFILE_OK);
+        EXPECT_EQ(e->Close(), PFILE_OK);  // an empty name adds nothing
+        delete e;
+        EXPECT_EQ(a.Close(), PFILE_OK);
+    }
+    EXPECT_EQ(Bytes(out), std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    out.Seek(0, PFILE_SEEK_START);
+    PArchiveZip a;
+    ASSERT_EQ(a.Open(&out, PFILE_ACCESS_READ, false), PFILE_OK);
+    PString name;
+    EXPECT_FALSE(a.FindFirst(name, W("*")));
+    a.Close();
+
+    // A file of no bytes is no archive.
+    PFileMemoryBuffer nothing;
+    ASSERT_EQ(nothing.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW), PFILE_OK);
+    EXPECT_EQ(a.Open(&nothing, PFILE_ACCESS_READ, false), PFILE_ERR_ZIP);
+}
+
+TEST(PArchiveZip, OnDiskThroughPaths) {
+    const char* base = std::getenv("TMPDIR");
+    std::string path = std::string(base && *base ? base : "/tmp") + "/parchive_test_" + std::to_string(getpid()) + ".zip";
+    PString wpath = Utf8ToWide(path.c_str());
+    {
+        PArchiveZip a;
+        ASSERT_EQ(a.Open(wpath, PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS), PFILE_OK);
+        ASSERT_EQ(a.WriteEntry(W("one.txt"), "1", 1), PFILE_OK);
+        ASSERT_EQ(a.Close(), PFILE_OK);
+    }
+    PArchiveZip a;
+    EXPECT_EQ(a.Open(wpath, PFILE_ACCESS_READ, PFILE_CREATE_ALWAYS), PFILE_ERR_ACCESS);  // the file's own check
+    ASSERT_EQ(a.Open(wpath, PFILE_ACCESS_READ, PFILE_OPEN_EXISTING), PFILE_OK);
+    EXPECT_EQ(Extract(a, "one.txt"), "1");
+    a.Close();
+    ::unlink(path.c_str());
+    EXPECT_EQ(a.Open(wpath, PFILE_ACCESS_READ, PFILE_OPEN_EXISTING), PFILE_ERR_NOTFOUND);
+}
+
+TEST(PArchiveZip, AddEntryFromFileCopiesInPiecesAndReleasesTheSource) {
+    PFileMemoryBuffer out;
+    ASSERT_EQ(out.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW), PFILE_OK);
+    PArchiveZip a;
+    ASSERT_EQ(a.Open(&out, PFILE_ACCESS_WRITE, false), PFILE_OK);
+    const std::string data = Pseudorandom(10000, 3);
+    bool deleted = false;
+    auto* source = new SourceFile();
+    source->deleted = &deleted;
+    ASSERT_EQ(source->Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW), PFILE_OK);
+    uint32_t n = 0;
+    source->Write(data.data(), 10000, &n);  // positioned at the end: copied from the start anyway
+    SourceFile kept;
+    ASSERT_EQ(a.AddEntryFromFile(W("data.bin"), source, true), PFILE_OK);
+    EXPECT_TRUE(deleted);
+    // The source is released also when the entry cannot be made.
+    deleted = false;
+    source = new SourceFile();
+    source->deleted = &deleted;
+    EXPECT_EQ(a.AddEntryFromFile(W("DATA.bin"), source, true), PFILE_ERR_EXISTS);
+    EXPECT_TRUE(deleted);
+    ASSERT_EQ(a.Close(), PFILE_OK);
+
+    kept.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW);
+    kept.Write(data.data(), 10000, &n);
+    PFileMemoryBuffer out2;
+    ASSERT_EQ(out2.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW), PFILE_OK);
+    PArchiveZip b;
+    ASSERT_EQ(b.Open(&out2, PFILE_ACCESS_WRITE, false), PFILE_OK);
+    ASSERT_EQ(b.AddEntryFromFile(W("data.bin"), &kept, false), PFILE_OK);
+    EXPECT_EQ(kept.reads, (std::vector<uint32_t>{4096, 4096, 1808}));
+    ASSERT_EQ(b.Close(), PFILE_OK);
+
+    out.Seek(0, PFILE_SEEK_START);
+    ASSERT_EQ(a.Open(&out, PFILE_ACCESS_READ, false), PFILE_OK);
+    EXPECT_EQ(Extract(a, "data.bin"), data);
+}
+
+TEST(PArchiveZip, FailuresAreReported) {
+    // An entry file outliving its archive: the archive reports the lost entry, the file fails cleanly.
+    PFileMemoryBuffer out;
+    ASSERT_EQ(out.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW), PFILE_OK);
+    PFile* orphan = nullptr;
+    {
+        PArchiveZip a;
+        ASSERT_EQ(a.Open(&out, PFILE_ACCESS_WRITE, false), PFILE_OK);
+        ASSERT_EQ(a.WriteEntry(W("kept.txt"), "k", 1), PFILE_OK);
+        ASSERT_EQ(a.OpenEntry(W("lost.txt"), PFILE_ACCESS_WRITE, PFILE_CREATE_NEW, &orphan), PFILE_OK);
+        uint32_t n = 0;
+        ASSERT_EQ(orphan->Write("l", 1, &n), PFILE_OK);
+        EXPECT_EQ(a.Close(), PFILE_ERR_WRITE);
+        EXPECT_EQ(orphan->Write("l", 1, &n), PFILE_ERR_NOTOPEN);
+        EXPECT_FALSE(orphan->IsOpen());
+    }
+    EXPECT_EQ(orphan->Close(), PFILE_ERR_NOTOPEN);
+    delete orphan;
+    out.Seek(0, PFILE_SEEK_START);
+    PArchiveZip r;
+    ASSERT_EQ(r.Open(&out, PFILE_ACCESS_READ, false), PFILE_OK);
+    EXPECT_EQ(Extract(r, "kept.txt"), "k");
+    EXPECT_EQ(Extract(r, "lost.txt"), "<status 14>");
+    r.Close();
+
+    // A file that takes no writes: Close gives the file's status, not success.
+    char block[64] = {};
+    PFileMemoryBuffer readOnly;
+    ASSERT_EQ(readOnly.OpenOnBuffer(block, sizeof block), PFILE_OK);
+    PArchiveZip a;
+    ASSERT_EQ(a.Open(&readOnly, PFILE_ACCESS_WRITE, false), PFILE_OK);
+    ASSERT_EQ(a.WriteEntry(W("x.txt"), "x", 1), PFILE_OK);
+    EXPECT_EQ(a.Close(), PFILE_ERR_ACCESS);
+    ASSERT_EQ(a.Open(&readOnly, PFILE_ACCESS_WRITE, false), PFILE_OK);
+    EXPECT_EQ(a.Close(), PFILE_ERR_ACCESS);  // also the empty archive
+}
+
+TEST(PArchiveZip, HostileArchivesGiveAStatus) {
+    const std::string zeros(200000, '\0');
+    PFileMemoryBuffer good;
+    MakeArchive(good, {{"first.bin", zeros}, {"second.bin", zeros}, {"small.txt", "hello"}});
+    const std::string bytes = Bytes(good);
+
+    // Size bounds: per entry, and for everything extracted from one opened archive.
+    {
+        LimitedZip a(100000, int64_t(1) << 40);
+        good.Seek(0, PFILE_SEEK_START);
+        ASSERT_EQ(a.Open(&good, PFILE_ACCESS_READ, false), PFILE_OK);
+        EXPECT_EQ(Extract(a, "first.bin"), "<status 20>");
+        EXPECT_EQ(Extract(a, "small.txt"), "hello");
+    }
+    {
+        LimitedZip a(int64_t(1) << 30, 300000);
+        good.Seek(0, PFILE_SEEK_START);
+        ASSERT_EQ(a.Open(&good, PFILE_ACCESS_READ, false), PFILE_OK);
+        EXPECT_EQ(Extract(a, "first.bin"), zeros);
+        EXPECT_EQ(Extract(a, "second.bin"), "<status 20>");
+        a.Close();
+        ASSERT_EQ(a.Open(&good, PFILE_ACCESS_READ, false), PFILE_OK);  // counted per opening
+        EXPECT_EQ(Extract(a, "second.bin"), zeros);
+    }
+
+    // Find the central directory entry of first.bin to forge its header fields.
+    size_t cd = bytes.find("PK\x01\x02");
+    ASSERT_NE(cd, std::string::npos);
+    struct Forge {
+        const char* what;
+        std::function<void(std::string&)> change;
+        const char* entry;
+        const char* expected;  // extraction result; nullptr: Open itself fails with 80
+    };
+    const Forge forges[] = {
+        {"declared size far beyond the bound", [&](std::string& s) { PutLe32(s, cd + 24, 0xF0000000u); }, "first.bin",
+         "<status 20>"},
+        {"declared size below the real one", [&](std::string& s) { PutLe32(s, cd + 24, 1000); }, "first.bin",
+         "<status 80>"},
+        {"local header offset past the end", [&](std::string& s) { PutLe32(s, cd + 42, 0x7FFFFFF0u); }, "first.bin",
+         "<status 4>"},
+        {"compressed data damaged",
+         [&](std::string& s) {
+             size_t local = s.find("PK\x03\x04");
+             for (size_t i = local + 50; i < local + 60; ++i) s[i] = static_cast<char>(~s[i]);
+         },
+         "first.bin", "<status 80>"},
+        {"truncated in the middle", [&](std::string& s) { s.resize(s.size() / 2); }, "first.bin", nullptr},
+        {"truncated end record", [&](std::string& s) { s.resize(s.size() - 10); }, "first.bin", nullptr},
+        {"garbage", [&](std::string& s) { s = std::string(5000, 'G'); }, "first.bin", nullptr},
+    };
+    for (const Forge& f : forges) {
+        SCOPED_TRACE(f.what);
+        std::string forged = bytes;
+        f.change(forged);
+        PFileMemoryBuffer in;
+        ASSERT_EQ(in.OpenOnBuffer(forged.data(), static_cast<int64_t>(forged.size())), PFILE_OK);
+        PArchiveZip a;
+        int status = a.Open(&in, PFILE_ACCESS_READ, false);
+        if (!f.expected) {
+            EXPECT_EQ(status, PFILE_ERR_ZIP);
+            continue;
+        }
+        ASSERT_EQ(status, PFILE_OK);
+        EXPECT_EQ(Extract(a, f.entry), f.expected);
+    }
+}
