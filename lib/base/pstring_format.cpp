@@ -41,6 +41,7 @@ public:
         if (m_length + n > m_capacity && !Grow(n)) return;
         for (size_t i = 0; i < n; ++i) m_data[m_length++] = c;
     }
+    void MarkOverflow() { m_overflow = true; }
     bool Overflow() const { return m_overflow; }
     const Ch* Data() const { return m_data; }
     size_t Length() const { return m_length; }
@@ -505,7 +506,7 @@ void FormatInto(Sink<Ch>& sink, const Ch* format, ArgSource& args) {
         // Precision and width beyond what the sink can hold: the text cannot fit.
         if (spec.width >= kMaxUnits<Ch> || (spec.hasPrecision && spec.precision >= kMaxUnits<Ch> &&
                                             spec.conv != 's' && spec.conv != 'S')) {
-            sink.Fill(' ', kMaxUnits<Ch>);  // sets the overflow mark
+            sink.MarkOverflow();
             break;
         }
         // The C library's conversion for numbers: flags, precision, size, conversion.
