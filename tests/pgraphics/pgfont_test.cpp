@@ -598,7 +598,8 @@ TEST(PGFont, CopiesHaveTheirOwnScaledFont) {
     EXPECT_DOUBLE_EQ(a.y, b.y);
     PGFont other = MakeFont(u"LCD", 10, 10);
     other = copy;
-    other = other;
+    PGFont& alias = other;
+    other = alias;  // assigning a font to itself keeps it
     EXPECT_DOUBLE_EQ(Measure(other, u"12").x, a.x);
 }
 
