@@ -75,6 +75,10 @@ public:
         return Find(s.c_str(), index, caseSensitive);
     }
     void Sort(bool ascending = true, bool caseSensitive = true);
+    // Extra slots added on each growth (4 after construction); a long list that keeps growing may
+    // raise it so that growth is not quadratic.
+    void SetGrowStep(uint32_t step) { m_s.growStep = step ? step : 1; }
+    uint32_t GetGrowStep() const { return m_s.growStep; }
 
 private:
     pbase_detail::PArrayStore<PString*> m_s;

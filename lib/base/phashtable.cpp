@@ -114,6 +114,10 @@ void PHashTable::Rehash(uint32_t bucketCount) {
     m_buckets = fresh;
     m_bucketCount = bucketCount;
     delete[] old;
+    // Let the key list grow with the table rather than a few slots at a time.
+    uint32_t step = bucketCount / 2;
+    if (step > (1u << 22)) step = 1u << 22;
+    if (step > m_keys.GetGrowStep()) m_keys.SetGrowStep(step);
 }
 
 void PHashTable::Insert(const char16_t* key, void* value) {
@@ -141,10 +145,12 @@ PHashTableElement* PHashTable::FindFirst(const char16_t* key) const {
     if (!key) key = u"";
     if (m_bucketCount == 0) return nullptr;
     const size_t length = KeyLength(key);
-    const PArrayPtr& elements = m_buckets[HashKey(key, length) % m_bucketCount].m_elements;
+    const uint32_t hash = HashKey(key, length);
+    const PArrayPtr& elements = m_buckets[hash % m_bucketCount].m_elements;
     for (int i = 0; i < int(elements.GetCount()); ++i) {
         PHashTableElement* e = static_cast<PHashTableElement*>(elements.Item(i));
-        if (KeyEquals(e->m_key, key, length)) return e;
+        // the stored hash spares most visits to the key text
+        if (e->m_hash == hash && KeyEquals(e->m_key, key, length)) return e;
     }
     return nullptr;
 }
@@ -159,10 +165,11 @@ bool PHashTable::GetAll(const char16_t* key, PArrayPtr& out) const {
     if (!key) key = u"";
     if (m_bucketCount == 0) return false;
     const size_t length = KeyLength(key);
-    const PArrayPtr& elements = m_buckets[HashKey(key, length) % m_bucketCount].m_elements;
+    const uint32_t hash = HashKey(key, length);
+    const PArrayPtr& elements = m_buckets[hash % m_bucketCount].m_elements;
     for (int i = 0; i < int(elements.GetCount()); ++i) {
         PHashTableElement* e = static_cast<PHashTableElement*>(elements.Item(i));
-        if (KeyEquals(e->m_key, key, length)) out.Add(e->m_value);
+        if (e->m_hash == hash && KeyEquals(e->m_key, key, length)) out.Add(e->m_value);
     }
     return out.GetCount() > 0;
 }
@@ -171,10 +178,11 @@ void PHashTable::Remove(const char16_t* key) {
     if (!key) key = u"";
     if (m_bucketCount == 0) return;
     const size_t length = KeyLength(key);
-    PArrayPtr& elements = m_buckets[HashKey(key, length) % m_bucketCount].m_elements;
+    const uint32_t hash = HashKey(key, length);
+    PArrayPtr& elements = m_buckets[hash % m_bucketCount].m_elements;
     for (int i = 0; i < int(elements.GetCount()); ++i) {
         PHashTableElement* e = static_cast<PHashTableElement*>(elements.Item(i));
-        if (KeyEquals(e->m_key, key, length)) {
+        if (e->m_hash == hash && KeyEquals(e->m_key, key, length)) {
             delete e;
             elements.RemoveAt(i);
             --m_count;
