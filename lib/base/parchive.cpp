@@ -13,6 +13,7 @@
 namespace {
 constexpr uint32_t kCopyPiece = 4096;
 constexpr uint32_t kExtractPiece = 8192;
+constexpr zip_uint32_t kDeflateLevel = 6;
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
@@ -531,8 +532,9 @@ int PArchiveZip::AddEntry(const std::string& name, uint8_t* block, int64_t size)
         zip_source_free(source);
         return PFILE_ERR_ZIP;
     }
-    // libzip would store data that does not shrink; entries here are always deflated.
-    if (zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) != 0) {
+    // libzip would store data that does not shrink; entries here are always deflated, at zlib's
+    // default level (libzip's own default, the best compression, costs several times the time).
+    if (zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel) != 0) {
         zip_delete(m_zip, static_cast<zip_uint64_t>(index));
         return PFILE_ERR_ZIP;
     }

@@ -174,7 +174,15 @@ public:
     int Flush() override;
 
 protected:
+    void DropReadAhead() { m_aheadLength = 0; }
+
     int m_fd = -1;
+    int64_t m_position = 0;
+    // Bytes read ahead from m_aheadStart, so that reading a byte at a time is not a call to the system
+    // per byte; any change of the file drops them.
+    uint8_t* m_ahead = nullptr;
+    int64_t m_aheadStart = 0;
+    int64_t m_aheadLength = 0;
 };
 
 // A file in a memory block: owned and growable (in 64 KiB steps), borrowed read-only from the caller

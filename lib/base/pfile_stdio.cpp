@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -169,7 +170,11 @@ int PFileStdio::Flush() {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// PFileTemporary
+// PFileTemporary: the file is read and written at our own position with pread and pwrite.
+
+namespace {
+constexpr int64_t kReadAhead = 16384;
+}
 
 PFileTemporary::PFileTemporary() = default;
 
@@ -178,6 +183,7 @@ PFileTemporary::~PFileTemporary() {
         ::close(m_fd);
         m_fd = -1;
     }
+    std::free(m_ahead);
 }
 
 int PFileTemporary::GetType() { return PFILE_TYPE_TEMPORARY; }
@@ -192,6 +198,10 @@ int PFileTemporary::CreateTempFile() {
     if (name.back() != '/') name += '/';
     name += "tempXXXXXX";
     if (name.size() >= PATH_MAX) return PFILE_ERR_NOMEM;
+    if (!m_ahead) {
+        m_ahead = static_cast<uint8_t*>(std::malloc(kReadAhead));
+        if (!m_ahead) return PFILE_ERR_NOMEM;
+    }
     // mkostemp creates the file with mode 0600; it loses its name at once, so nothing is left behind
     // however the process ends.
     int fd = mkostemp(&name[0], O_CLOEXEC);
@@ -201,6 +211,8 @@ int PFileTemporary::CreateTempFile() {
         return PFILE_ERR_OPEN;
     }
     m_fd = fd;
+    m_position = 0;
+    DropReadAhead();
     return PFILE_OK;
 }
 
@@ -216,6 +228,8 @@ int PFileTemporary::Close() {
     if (m_fd < 0) return PFILE_ERR_NOTOPEN;
     int rc = ::close(m_fd);
     m_fd = -1;
+    m_position = 0;
+    DropReadAhead();
     return rc == 0 ? PFILE_OK : PFILE_ERR_FLUSH;
 }
 
@@ -225,14 +239,34 @@ int PFileTemporary::Read(void* buffer, uint32_t size, uint32_t* count) {
     uint8_t* p = static_cast<uint8_t*>(buffer);
     uint32_t done = 0;
     while (done < size) {
-        ssize_t n = ::read(m_fd, p + done, size - done);
+        // From the bytes read ahead first.
+        if (m_position >= m_aheadStart && m_position < m_aheadStart + m_aheadLength) {
+            int64_t n = std::min<int64_t>(size - done, m_aheadStart + m_aheadLength - m_position);
+            std::memcpy(p + done, m_ahead + (m_position - m_aheadStart), static_cast<size_t>(n));
+            done += static_cast<uint32_t>(n);
+            m_position += n;
+            continue;
+        }
+        ssize_t n;
+        if (size - done >= kReadAhead) {
+            n = ::pread(m_fd, p + done, size - done, static_cast<off_t>(m_position));
+            if (n > 0) {
+                done += static_cast<uint32_t>(n);
+                m_position += n;
+            }
+        } else {
+            n = ::pread(m_fd, m_ahead, kReadAhead, static_cast<off_t>(m_position));
+            if (n > 0) {
+                m_aheadStart = m_position;
+                m_aheadLength = n;
+            }
+        }
         if (n < 0) {
             if (errno == EINTR) continue;
             if (count) *count = done;
             return PFILE_ERR_READ;
         }
         if (n == 0) break;
-        done += static_cast<uint32_t>(n);
     }
     if (count) *count = done;
     return done == 0 ? PFILE_ERR_EOF : PFILE_OK;
@@ -241,16 +275,18 @@ int PFileTemporary::Read(void* buffer, uint32_t size, uint32_t* count) {
 int PFileTemporary::Write(const void* buffer, uint32_t size, uint32_t* count) {
     if (count) *count = 0;
     if (m_fd < 0) return PFILE_ERR_NOTOPEN;
+    DropReadAhead();
     const uint8_t* p = static_cast<const uint8_t*>(buffer);
     uint32_t done = 0;
     while (done < size) {
-        ssize_t n = ::write(m_fd, p + done, size - done);
+        ssize_t n = ::pwrite(m_fd, p + done, size - done, static_cast<off_t>(m_position));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (count) *count = done;
             return PFILE_ERR_WRITE;
         }
         done += static_cast<uint32_t>(n);
+        m_position += n;
     }
     if (count) *count = done;
     return PFILE_OK;
@@ -258,16 +294,24 @@ int PFileTemporary::Write(const void* buffer, uint32_t size, uint32_t* count) {
 
 int PFileTemporary::Seek(int64_t offset, int origin) {
     if (m_fd < 0) return PFILE_ERR_NOTOPEN;
-    int whence = origin == PFILE_SEEK_CURRENT ? SEEK_CUR : origin == PFILE_SEEK_END ? SEEK_END : SEEK_SET;
-    return ::lseek(m_fd, static_cast<off_t>(offset), whence) < 0 ? PFILE_ERR_SEEK : PFILE_OK;
+    int64_t base = 0;
+    if (origin == PFILE_SEEK_CURRENT) {
+        base = m_position;
+    } else if (origin == PFILE_SEEK_END) {
+        struct stat st;
+        if (::fstat(m_fd, &st) != 0) return PFILE_ERR_SEEK;
+        base = st.st_size;
+    }
+    int64_t target;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0) return PFILE_ERR_SEEK;
+    m_position = target;
+    return PFILE_OK;
 }
 
 int PFileTemporary::Tell(int64_t* position) {
     if (position) *position = 0;
     if (m_fd < 0) return PFILE_ERR_NOTOPEN;
-    off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
-    if (pos < 0) return PFILE_ERR_TELL;
-    if (position) *position = pos;
+    if (position) *position = m_position;
     return PFILE_OK;
 }
 
@@ -283,11 +327,9 @@ int PFileTemporary::GetSize(int64_t* size) {
 int PFileTemporary::SetSize(int64_t size) {
     if (m_fd < 0) return PFILE_ERR_NOTOPEN;
     if (size < 0) return PFILE_ERR_NEGATIVESIZE;
-    off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
-    if (pos < 0) return PFILE_ERR_SETSIZE;
-    if (pos > size) pos = static_cast<off_t>(size);
+    DropReadAhead();
     if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0) return PFILE_ERR_SETSIZE;
-    if (::lseek(m_fd, pos, SEEK_SET) < 0) return PFILE_ERR_SETSIZE;
+    if (m_position > size) m_position = size;
     return PFILE_OK;
 }
 

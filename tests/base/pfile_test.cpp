@@ -307,6 +307,21 @@ TEST(PFileTemporary, OpenChecksAndFileOperations) {
     EXPECT_EQ(buf[0] | buf[1], 0);
     EXPECT_EQ(f.Seek(INT64_MAX, PFILE_SEEK_CURRENT), PFILE_ERR_SEEK);
     EXPECT_EQ(f.Flush(), PFILE_OK);
+
+    // Bytes read ahead never hide a later write or cut.
+    ASSERT_EQ(f.SetSize(0), PFILE_OK);
+    ASSERT_EQ(f.Seek(0, PFILE_SEEK_START), PFILE_OK);
+    ASSERT_EQ(f.WriteString("abcdef"), PFILE_OK);
+    ASSERT_EQ(f.Seek(0, PFILE_SEEK_START), PFILE_OK);
+    char c = 0;
+    ASSERT_EQ(f.ReadChar(&c), PFILE_OK);
+    ASSERT_EQ(f.WriteString("XY"), PFILE_OK);  // at position 1
+    ASSERT_EQ(f.Seek(0, PFILE_SEEK_START), PFILE_OK);
+    EXPECT_EQ(ReadRest(f), "aXYdef");
+    ASSERT_EQ(f.Seek(1, PFILE_SEEK_START), PFILE_OK);
+    ASSERT_EQ(f.ReadChar(&c), PFILE_OK);
+    ASSERT_EQ(f.SetSize(3), PFILE_OK);
+    EXPECT_EQ(ReadRest(f), "Y");
 }
 
 // ---------------------------------------------------------------------------------------------------
