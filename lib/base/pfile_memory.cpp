@@ -72,17 +72,19 @@ int PFileMemoryBuffer::Close() {
     return PFILE_OK;
 }
 
-// Makes room for needed bytes after m_start. A queue first moves its bytes to the front when the
-// space before them is at least as large as what they occupy, so each byte moves O(1) times.
+// Makes room for needed bytes after m_start. A queue moves its bytes to the front only when the room
+// before them is at least what they occupy: each move is paid for by as many bytes taken out, so a
+// long-lived queue costs O(1) per byte; otherwise the block grows.
 int PFileMemoryBuffer::Reserve(int64_t needed) {
     if (m_start + needed <= m_capacity) return PFILE_OK;
     if (m_borrowed) return PFILE_ERR_ACCESS;
-    if (m_start > 0) {
+    if (m_start > 0 && m_start >= m_size) {
         CompactQueue();
         if (needed <= m_capacity) return PFILE_OK;
     }
-    if (needed > INT64_MAX - kGrowStep) return PFILE_ERR_NOMEM;
-    int64_t capacity = (needed + kGrowStep - 1) / kGrowStep * kGrowStep;
+    if (needed > INT64_MAX - kGrowStep - m_start) return PFILE_ERR_NOMEM;
+    int64_t want = m_start + needed;
+    int64_t capacity = (want + kGrowStep - 1) / kGrowStep * kGrowStep;
     if (static_cast<uint64_t>(capacity) > SIZE_MAX) return PFILE_ERR_NOMEM;
     // realloc keeps the bytes (and moves large blocks without copying them where it can).
     void* block = std::realloc(m_data, static_cast<size_t>(capacity));
