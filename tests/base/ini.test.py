@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """INI documents through qvtool: byte-exact rewriting (LF and CR LF), UTF-8 values, get/set in place."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -120,6 +121,7 @@ run("ini-rewrite", src, expect=2)
 run("ini-rewrite", path("absent.ini"), path("out.ini"), expect=1)
 run("ini-set", path("absent.ini"), "S", "k", "v", expect=1)
 
+shutil.rmtree(tmp, ignore_errors=True)
 if failures:
     print("\n".join(failures))
     sys.exit(1)
