@@ -1,0 +1,296 @@
+#include "pgraphics/pgimage.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "base/pfile.h"
+
+namespace {
+
+using Pixel = std::vector<uint8_t>;
+
+PGImage MakeImage(const std::vector<Pixel>& pixels, uint32_t layout, int32_t width = -1) {
+    std::vector<uint8_t> bytes;
+    for (const Pixel& p : pixels) bytes.insert(bytes.end(), p.begin(), p.end());
+    PGImage image;
+    const int32_t w = width < 0 ? static_cast<int32_t>(pixels.size()) : width;
+    image.SetPixels(bytes.data(), w, static_cast<int32_t>(pixels.size()) / w);
+    EXPECT_EQ(image.GetLayout(), 0u);
+    EXPECT_TRUE(image.ConvertLayout(layout));
+    return image;
+}
+
+Pixel PixelAt(const PGImage& image, int index) {
+    const uint8_t* p = image.GetData() + index * 4;
+    return Pixel(p, p + 4);
+}
+
+void ExpectEmpty(const PGImage& image) {
+    EXPECT_EQ(image.GetData(), nullptr);
+    EXPECT_EQ(image.GetWidth(), 0);
+    EXPECT_EQ(image.GetHeight(), 0);
+    EXPECT_EQ(image.GetLayout(), 0u);
+}
+
+TEST(PGImage, LayoutConversions) {
+    struct Case {
+        uint32_t from;
+        Pixel in;
+        uint32_t to;
+        Pixel out;
+    } cases[] = {
+        // Premultiplying rounds c * a / 255; unpremultiplying gets the straight colour back.
+        {1, {128, 255, 100, 0}, 2, {128, 128, 50, 0}},
+        {2, {128, 128, 50, 0}, 1, {128, 255, 100, 0}},
+        // Byte order and alpha form change in one pass.
+        {1, {128, 255, 100, 0}, 4, {0, 50, 128, 128}},
+        {4, {0, 50, 128, 128}, 1, {128, 255, 100, 0}},
+        {3, {0, 100, 255, 128}, 2, {128, 128, 50, 0}},
+        {2, {128, 128, 50, 0}, 3, {0, 100, 255, 128}},
+        {1, {10, 20, 30, 40}, 3, {40, 30, 20, 10}},
+        {3, {40, 30, 20, 10}, 1, {10, 20, 30, 40}},
+        // Opaque pixels keep their colour; transparent ones lose it.
+        {1, {255, 1, 2, 3}, 4, {3, 2, 1, 255}},
+        {1, {0, 200, 150, 100}, 4, {0, 0, 0, 0}},
+        {4, {9, 9, 9, 0}, 1, {0, 0, 0, 0}},
+        // Colour bytes above their alpha cannot come from premultiplying; they clamp instead of wrapping.
+        {2, {1, 255, 2, 1}, 1, {1, 255, 255, 255}},
+        {4, {200, 0, 3, 2}, 3, {255, 0, 255, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        PGImage image = MakeImage({c.in}, c.from);
+        EXPECT_TRUE(image.ConvertLayout(c.to));
+        EXPECT_EQ(image.GetLayout(), c.to);
+        EXPECT_EQ(PixelAt(image, 0), c.out);
+    }
+}
+
+TEST(PGImage, UnsupportedConversionsKeepPixelsAndLayout) {
+    struct Case {
+        uint32_t from, to;
+    } cases[] = {{2, 4}, {4, 2}, {1, 0}, {4, 0}, {1, 5}, {3, 99}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+        PGImage image = MakeImage({{10, 20, 30, 40}}, c.from);
+        EXPECT_FALSE(image.ConvertLayout(c.to));
+        EXPECT_EQ(image.GetLayout(), c.from);
+        EXPECT_EQ(PixelAt(image, 0), Pixel({10, 20, 30, 40}));
+    }
+    // From "not set" nothing is converted, whatever the target.
+    PGImage image = MakeImage({{10, 20, 30, 40}}, 0);
+    EXPECT_TRUE(image.ConvertLayout(4));
+    EXPECT_EQ(image.GetLayout(), 4u);
+    EXPECT_EQ(PixelAt(image, 0), Pixel({10, 20, 30, 40}));
+}
+
+// Every (colour, alpha) pair against the integer formulas, in both directions.
+TEST(PGImage, ConversionArithmeticIsExactForAllValues) {
+    std::vector<Pixel> pixels;
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c) pixels.push_back({static_cast<uint8_t>(a), static_cast<uint8_t>(c), 0, 255});
+    PGImage straight = MakeImage(pixels, 1, 256);
+    ASSERT_TRUE(straight.ConvertLayout(2));
+    PGImage premultiplied = MakeImage(pixels, 2, 256);
+    ASSERT_TRUE(premultiplied.ConvertLayout(1));
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c) {
+            const int i = a * 256 + c;
+            int pre = a == 0 ? 0 : (a == 255 ? c : (c * a + 127) / 255);
+            int un = a == 0 ? 0 : (a == 255 ? c : (c * 255 + a / 2) / a);
+            if (un > 255) un = 255;
+            ASSERT_EQ(straight.GetData()[i * 4 + 1], pre) << "premultiply c=" << c << " a=" << a;
+            ASSERT_EQ(premultiplied.GetData()[i * 4 + 1], un) << "unpremultiply c=" << c << " a=" << a;
+            ASSERT_EQ(straight.GetData()[i * 4 + 3], a);  // 255 premultiplied is alpha
+        }
+}
+
+TEST(PGImage, CreateValidatesSizes) {
+    struct Case {
+        int32_t w, h;
+    } bad[] = {{-1, 5}, {5, -1}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {65536, 65536}, {1 << 26, 2}};
+    for (const Case& c : bad) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        PGImage image = MakeImage({{1, 2, 3, 4}}, 1);
+        image.Create(c.w, c.h, 4);
+        ExpectEmpty(image);
+        image.SetSize(c.w, c.h);
+        ExpectEmpty(image);
+    }
+    PGImage image;
+    image.Create(0, 5, 4);
+    EXPECT_EQ(image.GetData(), nullptr);
+    EXPECT_EQ(image.GetWidth(), 0);
+    EXPECT_EQ(image.GetHeight(), 5);
+    image.Create(3, 2, 3);
+    ASSERT_NE(image.GetData(), nullptr);
+    EXPECT_EQ(image.GetLayout(), 3u);
+    image.Create(3, 2, 9);  // not a layout: recorded as "not set"
+    EXPECT_EQ(image.GetLayout(), 0u);
+    image.Free();
+    ExpectEmpty(image);
+}
+
+TEST(PGImage, SetSizeKeepsPixelsOnlyForTheSameSize) {
+    PGImage image = MakeImage({{1, 2, 3, 4}, {5, 6, 7, 8}}, 3);
+    image.SetSize(2, 1);
+    EXPECT_EQ(PixelAt(image, 1), Pixel({5, 6, 7, 8}));
+    image.SetSize(3, 1);
+    EXPECT_EQ(image.GetWidth(), 3);
+    EXPECT_EQ(image.GetHeight(), 1);
+    EXPECT_EQ(image.GetLayout(), 3u);
+    ASSERT_NE(image.GetData(), nullptr);
+}
+
+TEST(PGImage, CopiesAreDeep) {
+    PGImage a = MakeImage({{1, 2, 3, 4}, {5, 6, 7, 8}}, 4);
+    PGImage b;
+    b = a;
+    PGImage c(a);
+    a = a;
+    a.GetData()[0] = 99;
+    for (const PGImage* copy : {&b, &c}) {
+        EXPECT_NE(copy->GetData(), a.GetData());
+        EXPECT_EQ(copy->GetLayout(), 4u);
+        EXPECT_EQ(PixelAt(*copy, 0), Pixel({1, 2, 3, 4}));
+    }
+    EXPECT_EQ(PixelAt(a, 0), Pixel({99, 2, 3, 4}));
+    b = PGImage();
+    ExpectEmpty(b);
+}
+
+TEST(PGImage, SetFromRgbAlpha) {
+    const uint8_t rgb[] = {1, 2, 3, 4, 5, 6};
+    const uint8_t alpha[] = {7, 8};
+    PGImage image;
+    image.SetFromRgbAlpha(rgb, alpha, 2, 1);
+    EXPECT_EQ(image.GetLayout(), 1u);
+    EXPECT_EQ(PixelAt(image, 0), Pixel({7, 1, 2, 3}));
+    EXPECT_EQ(PixelAt(image, 1), Pixel({8, 4, 5, 6}));
+    image.SetFromRgbAlpha(rgb, nullptr, 1, 2);
+    EXPECT_EQ(PixelAt(image, 1), Pixel({255, 4, 5, 6}));
+}
+
+TEST(PGImage, CairoSurfaceDrawsIntoTheImage) {
+    PGImage image = MakeImage({{255, 0, 0, 255}, {255, 0, 0, 255}}, 1);
+    cairo_surface_t* s = image.CreateCairoSurface();
+    EXPECT_EQ(image.GetLayout(), 4u);
+    ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_data(s), image.GetData());
+    cairo_t* cr = cairo_create(s);
+    cairo_rectangle(cr, 1, 0, 1, 1);
+    cairo_set_source_rgba(cr, 0, 1, 0, 0.5);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    EXPECT_EQ(PixelAt(image, 0), Pixel({255, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(image, 1), Pixel({0, 128, 0, 128}));
+
+    // Premultiplied A, R, G, B has no direct conversion; it still arrives intact.
+    PGImage pre = MakeImage({{128, 128, 50, 0}, {200, 0, 3, 2}, {7, 7, 0, 1}}, 2);
+    cairo_surface_destroy(pre.CreateCairoSurface());
+    EXPECT_EQ(pre.GetLayout(), 4u);
+    EXPECT_EQ(PixelAt(pre, 0), Pixel({0, 50, 128, 128}));
+    EXPECT_EQ(PixelAt(pre, 1), Pixel({2, 3, 0, 200}));
+    EXPECT_EQ(PixelAt(pre, 2), Pixel({1, 0, 7, 7}));
+
+    PGImage empty;
+    cairo_surface_t* e = empty.CreateCairoSurface();
+    EXPECT_EQ(cairo_surface_status(e), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(e);
+}
+
+// ---- PNG ----
+
+// A file whose writes fail, or succeed without writing anything, after a number of bytes.
+class BrokenFile : public PFile {
+public:
+    BrokenFile(uint32_t allowed, bool stall) : m_allowed(allowed), m_stall(stall) {}
+    int Open(const PString&, int, int) override { return 0; }
+    int Close() override { return 0; }
+    int Read(void*, uint32_t, uint32_t* count) override {
+        if (count) *count = 0;
+        return PFILE_ERR_READ;
+    }
+    int Write(const void*, uint32_t size, uint32_t* count) override {
+        ++calls;
+        if (m_allowed >= size) {
+            m_allowed -= size;
+            if (count) *count = size;
+            return 0;
+        }
+        if (count) *count = 0;
+        return m_stall ? 0 : PFILE_ERR_WRITE;
+    }
+    int Seek(int64_t, int) override { return PFILE_ERR_SEEK; }
+    int Tell(int64_t*) override { return PFILE_ERR_TELL; }
+    int SetSize(int64_t) override { return PFILE_ERR_SETSIZE; }
+    bool IsEof() override { return false; }
+    bool IsOpen() override { return true; }
+    int Flush() override { return 0; }
+    int calls = 0;
+
+private:
+    uint32_t m_allowed;
+    bool m_stall;
+};
+
+// Decodes a PNG to straight RGBA with libpng's own reader.
+bool DecodePng(const uint8_t* data, size_t size, int& w, int& h, std::vector<uint8_t>& rgba) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, data, size)) return false;
+    img.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(img));
+    w = img.width;
+    h = img.height;
+    return png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr) != 0;
+}
+
+TEST(PGImage, SavePngWritesStraightRgba) {
+    // B, G, R, A premultiplied: opaque red, transparent, half-transparent green.
+    PGImage image = MakeImage({{0, 0, 255, 255}, {0, 0, 0, 0}, {0, 128, 0, 128}}, 4);
+    PFileMemoryBuffer file;
+    ASSERT_EQ(file.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS), 0);
+    ASSERT_TRUE(image.SavePng(&file, PGIMAGE_FORMAT_PNG));
+    EXPECT_EQ(image.GetLayout(), 4u);
+    int64_t size = 0;
+    ASSERT_EQ(file.GetSize(&size), 0);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(DecodePng(file.GetData(), static_cast<size_t>(size), w, h, rgba));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(rgba, std::vector<uint8_t>({255, 0, 0, 255, 0, 0, 0, 0, 0, 255, 0, 128}));
+    // The image itself is not touched by the writer.
+    EXPECT_EQ(PixelAt(image, 2), Pixel({0, 128, 0, 128}));
+}
+
+TEST(PGImage, SavePngFailures) {
+    PGImage image = MakeImage({{0, 0, 255, 255}}, 4);
+    PFileMemoryBuffer file;
+    ASSERT_EQ(file.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS), 0);
+    EXPECT_FALSE(image.SavePng(&file, 2));
+    EXPECT_FALSE(image.SavePng(nullptr, PGIMAGE_FORMAT_PNG));
+    PGImage empty, flat;
+    flat.Create(0, 5, 4);
+    EXPECT_FALSE(empty.SavePng(&file, PGIMAGE_FORMAT_PNG));
+    EXPECT_FALSE(flat.SavePng(&file, PGIMAGE_FORMAT_PNG));
+    // Failing writes at the signature, in the middle and at the end; a writer that makes no progress.
+    for (uint32_t allowed : {0u, 8u, 40u, 60u}) {
+        for (bool stall : {false, true}) {
+            SCOPED_TRACE(testing::Message() << allowed << (stall ? " stall" : " error"));
+            BrokenFile broken(allowed, stall);
+            EXPECT_FALSE(image.SavePng(&broken, PGIMAGE_FORMAT_PNG));
+            EXPECT_LT(broken.calls, 20);
+        }
+    }
+}
+
+}  // namespace
