@@ -10,9 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/pfile.h"
 #include "base/pstring.h"
 #include "pgraphics/fontcache.h"
 #include "pgraphics/pgfont.h"
+#include "pgraphics/pgimage.h"
 #include "qvtool.h"
 
 namespace {
@@ -104,7 +106,9 @@ int Draw(int argc, char** argv) {
         return qvtool::Usage("font draw FACE HEIGHT WIDTH METHOD TEXT OUT.png [bold] [italic]");
     font.SetBold(bold);
     font.SetItalic(italic);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCanvasSize, kCanvasSize);
+    PGImage image;
+    image.Create(kCanvasSize, kCanvasSize, PGIMAGE_LAYOUT_BGRA_PREMULTIPLIED);
+    cairo_surface_t* surface = image.CreateCairoSurface();
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
@@ -115,11 +119,16 @@ int Draw(int argc, char** argv) {
     font.DrawText(cr, kCanvasSize, kCanvasSize, m, Utf8ToWide(argv[4]), PGFONT_ALIGN_CENTER, PGFONT_ALIGN_CENTER);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_fill(cr);
-    cairo_status_t status = cairo_status(cr);
+    const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
-    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, argv[5]);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) return qvtool::Fail(std::string("cannot draw: ") + cairo_status_to_string(status));
+
+    PFileStdio file;
+    if (file.Open(Utf8ToWide(argv[5]), PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS) != PFILE_OK)
+        return qvtool::Fail(std::string("cannot create ") + argv[5]);
+    const bool saved = image.SavePng(&file, PGIMAGE_FORMAT_PNG);
+    if (file.Close() != PFILE_OK || !saved) return qvtool::Fail(std::string("cannot write ") + argv[5]);
     return 0;
 }
 
