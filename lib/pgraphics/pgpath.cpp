@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "base/putil.h"
 
@@ -350,7 +351,32 @@ void DrawAnimatedDashes(cairo_t* cr, int width, int height, const PGColor& first
     cairo_restore(cr);
 }
 
-PGCairoStaticReset::~PGCairoStaticReset() { cairo_debug_reset_static_data(); }
+namespace {
+std::mutex g_resetMutex;
+int g_resetHolders = 0;
+bool g_resetDue = false;
+}  // namespace
+
+PGCairoStaticReset::~PGCairoStaticReset() {
+    std::lock_guard<std::mutex> lock(g_resetMutex);
+    if (g_resetHolders == 0)
+        cairo_debug_reset_static_data();
+    else
+        g_resetDue = true;
+}
+
+void PGCairoStaticReset::Hold() {
+    std::lock_guard<std::mutex> lock(g_resetMutex);
+    ++g_resetHolders;
+}
+
+void PGCairoStaticReset::Release() {
+    std::lock_guard<std::mutex> lock(g_resetMutex);
+    if (g_resetHolders > 0 && --g_resetHolders == 0 && g_resetDue) {
+        g_resetDue = false;
+        cairo_debug_reset_static_data();
+    }
+}
 
 namespace {
 PGCairoStaticReset g_cairoStaticReset;

@@ -63,9 +63,16 @@ double LineAngleDegrees(const PGPoint* p1, const PGPoint* p2);
 void DrawAnimatedDashes(cairo_t* cr, int width, int height, const PGColor& first, const PGColor& second,
                         unsigned periodMs);
 
-// Empties Cairo's static caches when the process exits (one static instance lives in this library).
+// Empties Cairo's static caches when the process exits (one static instance lives in this library),
+// so that leak checkers see a clean heap. Cairo must not hold a live font object then: the reset
+// aborts the process on one. Code whose Cairo font objects may outlive the static instance (a font
+// kept in a static, a per-thread cache) registers them with Hold and lets go with Release; the reset
+// waits for the last Release, or does not happen when that never comes.
 class PGCairoStaticReset {
 public:
     PGCairoStaticReset() {}
     ~PGCairoStaticReset();
+
+    static void Hold();
+    static void Release();
 };

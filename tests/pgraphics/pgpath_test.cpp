@@ -242,3 +242,29 @@ TEST(PGPath, AnimatedDashesUnderAnyTransform) {
 }
 
 }  // namespace
+
+namespace {
+
+cairo_scaled_font_t* g_keptFont = nullptr;
+
+// Keeps a scaled font alive past the end and exits. A user font has no font library behind it,
+// only Cairo's own font caches.
+void ExitHoldingAFont() {
+    cairo_font_face_t* face = cairo_user_font_face_create();
+    cairo_matrix_t size, identity;
+    cairo_matrix_init_scale(&size, 12, 12);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = cairo_font_options_create();
+    g_keptFont = cairo_scaled_font_create(face, &size, &identity, options);
+    cairo_font_options_destroy(options);
+    cairo_font_face_destroy(face);
+    PGCairoStaticReset::Hold();
+    std::exit(0);
+}
+
+// Cairo aborts when its static data is reset under a live font: a held font defers the reset.
+TEST(PGCairoStaticResetDeathTest, ExitWithAHeldFontIsClean) {
+    EXPECT_EXIT(ExitHoldingAFont(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
