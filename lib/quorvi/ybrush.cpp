@@ -1,0 +1,1 @@
+#include "quorvi/ybrush.h"

@@ -1,0 +1,1 @@
+#include "quorvi/yelements.h"
