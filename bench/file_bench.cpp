@@ -60,6 +60,9 @@ void BM_MemoryFileWrite20MB(benchmark::State& state) {
         for (int64_t done = 0; done < total; done += 4096) {
             f.Write(piece.data(), static_cast<uint32_t>(std::min<int64_t>(4096, total - done)), &n);
         }
+        int64_t size = 0;
+        f.GetSize(&size);
+        if (size != total) state.SkipWithError("wrong size");
         benchmark::DoNotOptimize(f.GetBuffer());
     }
     state.SetBytesProcessed(state.iterations() * total);
