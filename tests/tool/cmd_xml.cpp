@@ -142,7 +142,6 @@ int Get(int argc, char** argv) {
     PString name;
     int found = 0;
     std::string value;
-    char number[64];
     if (Resolve(xml, argv[1], parent, name)) {
         const char16_t* n = name.c_str();
         if (kind == "bool") {
@@ -172,8 +171,8 @@ int Get(int argc, char** argv) {
         } else if (kind == "double") {
             double v = 0;
             found = xml.GetChildDouble(parent, n, v);
-            std::snprintf(number, sizeof number, "%.17g", v);
-            value = number;
+            value = PStringA::Format("%.17g", v).c_str();  // whatever the process locale
+
         } else {
             PString v;
             found = xml.GetChildText(parent, n, v);
