@@ -172,7 +172,6 @@ int Get(int argc, char** argv) {
             double v = 0;
             found = xml.GetChildDouble(parent, n, v);
             value = PStringA::Format("%.17g", v).c_str();  // whatever the process locale
-
         } else {
             PString v;
             found = xml.GetChildText(parent, n, v);
