@@ -174,6 +174,7 @@ def main():
 
     # Abort while sending: a peer that never reads.
     deaf = socket.socket()
+    deaf.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)  # so that the upload stalls while sending
     deaf.bind(("127.0.0.1", 0))
     deaf.listen(4)
     r = http("http://127.0.0.1:%d/upload.php" % deaf.getsockname()[1], "--post", "--file", "dashboard=big.zip:" + big,

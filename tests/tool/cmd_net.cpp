@@ -161,7 +161,10 @@ int CmdHttp(int argc, char** argv) {
         uint64_t spent = GetMonotonicMs() - t0;
         if (spent > maxProcessMs) maxProcessMs = spent;
         note();
-        if (abortSet && client.GetState() == PHTTP_STATE_SENDING_DATA && client.GetBytesSent() >= abortAfter) {
+        // The whole body may fit into the socket buffers within one step, so the request can be past
+        // sending by the time the count is reached: abort whenever it is still under way.
+        if (abortSet && client.IsBusy() && client.GetState() >= PHTTP_STATE_SENDING_DATA &&
+            client.GetBytesSent() >= abortAfter) {
             client.Abort(false);
             note();
             break;
