@@ -188,7 +188,8 @@ void PGImage::Create(int32_t width, int32_t height, uint32_t layout) {
     if (pixels > kMaxBytes / 4) return;
     const int64_t bytes = pixels * 4;
     if (bytes > 0) {
-        m_data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bytes)));
+        // Zeroed, so that pixels nobody has set can never carry old heap contents into a saved file.
+        m_data = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bytes), 1));
         if (!m_data) return;
     }
     m_width = width;

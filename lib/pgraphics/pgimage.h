@@ -13,6 +13,8 @@
 #include <cstdint>
 
 class PFile;
+class PXml;
+class TiXmlNode;
 class wxImage;
 
 enum : uint32_t {
@@ -38,7 +40,7 @@ public:
 
     // Frees the pixels: no data, 0 x 0, layout 0.
     void Free();
-    // A new buffer of width x height pixels whose content is undefined. A zero width or height is
+    // A new buffer of width x height pixels whose content is not set (it reads as zeros). A zero width or height is
     // recorded without a buffer; a negative size, one beyond kMaxBytes or a failed allocation leaves
     // the image empty. A layout other than 0-4 is recorded as 0.
     void Create(int32_t width, int32_t height, uint32_t layout);
@@ -56,7 +58,7 @@ public:
     // converted (the bytes are taken to be in the new layout). Between the two premultiplied layouts,
     // and towards layout 0, there is no conversion: false, and the image keeps its layout.
     bool ConvertLayout(uint32_t layout);
-    // A new buffer (content undefined) when the size differs; otherwise the pixels stay.
+    // A new buffer (content not set) when the size differs; otherwise the pixels stay.
     void SetSize(int32_t width, int32_t height);
 
     // A Cairo ARGB32 surface over the image's own pixels, after converting them to layout 4 (from
@@ -67,6 +69,14 @@ public:
     // converted to layout 4 first (as for CreateCairoSurface) and stay so. False for an empty image, another format, or any
     // failure on the way (the file may then hold part of a PNG).
     bool SavePng(PFile* file, int format);
+
+    // The image element of the dashboard file: attributes "width" and "height" and the data blob
+    // "image_rgba_data" of the pixels in layout 1. WriteXml appends it to parent (nothing for an
+    // image without pixels) and leaves the image in layout 1. ReadXml reads parent's child of that
+    // name; a missing element, a size that is not positive or beyond kMaxBytes, or a blob that is
+    // missing, of another size or not decodable leaves the image empty.
+    void WriteXml(TiXmlNode* parent, const char16_t* name);
+    void ReadXml(PXml* reader, void* parent, const char16_t* name);
 
     uint8_t* GetData() const { return m_data; }
     int32_t GetWidth() const { return m_width; }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/pfile.h"
+#include "base/pxml.h"
+#include "base/xmlwrite.h"
 
 namespace {
 
@@ -129,6 +131,7 @@ TEST(PGImage, CreateValidatesSizes) {
     image.Create(3, 2, 3);
     ASSERT_NE(image.GetData(), nullptr);
     EXPECT_EQ(image.GetLayout(), 3u);
+    EXPECT_EQ(std::vector<uint8_t>(image.GetData(), image.GetData() + 24), std::vector<uint8_t>(24, 0));
     image.Create(3, 2, 9);  // not a layout: recorded as "not set"
     EXPECT_EQ(image.GetLayout(), 0u);
     image.Free();
@@ -291,6 +294,108 @@ TEST(PGImage, SavePngFailures) {
             EXPECT_LT(broken.calls, 20);
         }
     }
+}
+
+// ---- The image element ----
+
+// The document text with the image written under <root> as "picture".
+std::string WriteImageDocument(PGImage& image) {
+    TiXmlDocument* doc = XmlNewDocument();
+    TiXmlElement* root = XmlAddChildElement(doc, u"root");
+    image.WriteXml(root, u"picture");
+    PFileMemoryBuffer file;
+    EXPECT_EQ(file.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS), 0);
+    EXPECT_EQ(XmlSaveDocumentToPFile(&file, doc), 1);
+    XmlFreeNode(doc);
+    int64_t size = 0;
+    file.GetSize(&size);
+    return std::string(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(size));
+}
+
+// Reads "picture" under the root of the document text into an image that held pixels before.
+PGImage ReadImageDocument(const std::string& text) {
+    PGImage image = MakeImage({{1, 2, 3, 4}}, 4);
+    PXmlPugiXml reader(XML_TEXT_WIDE);
+    EXPECT_EQ(reader.LoadFromString(PStringA(text.c_str())), 1) << text;
+    image.ReadXml(&reader, reader.GetRootElement(), u"picture");
+    return image;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(PGImageXml, RoundTripInExchangeLayout) {
+    PGImage image = MakeImage({{0, 0, 255, 255}, {0, 0, 0, 0}, {0, 64, 0, 128}, {1, 2, 3, 255}}, 4, 2);
+    const std::string text = WriteImageDocument(image);
+    EXPECT_EQ(image.GetLayout(), 1u);  // the writer leaves the pixels in the exchange layout
+    EXPECT_NE(text.find("<picture width=\"2\" height=\"2\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<image_rgba_data data_blob_size=\"16\" encoding_type=\"104\">"), std::string::npos) << text;
+
+    PGImage read = ReadImageDocument(text);
+    EXPECT_EQ(read.GetWidth(), 2);
+    EXPECT_EQ(read.GetHeight(), 2);
+    EXPECT_EQ(read.GetLayout(), 1u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(PixelAt(read, i), PixelAt(image, i));
+    EXPECT_EQ(PixelAt(read, 2), Pixel({128, 0, 128, 0}));
+}
+
+TEST(PGImageXml, ImagesWithoutPixelsWriteNothing) {
+    PGImage flat, empty;
+    flat.Create(0, 5, 4);
+    for (PGImage* image : {&flat, &empty}) {
+        const std::string text = WriteImageDocument(*image);
+        EXPECT_EQ(text.find("picture"), std::string::npos) << text;
+        ExpectEmpty(ReadImageDocument(text));
+    }
+    PGImage image = MakeImage({{1, 2, 3, 4}}, 1);
+    image.WriteXml(nullptr, u"picture");  // no parent: nothing to write into, nothing leaks
+    PXmlPugiXml reader(XML_TEXT_WIDE);
+    image.ReadXml(&reader, nullptr, u"picture");
+    ExpectEmpty(image);
+}
+
+// Sizes and blobs from a file are checked against each other before any pixel is taken.
+TEST(PGImageXml, HostileElementsLeaveAnEmptyImage) {
+    PGImage image = MakeImage({{9, 8, 7, 6}, {5, 4, 3, 2}}, 1);
+    const std::string good = WriteImageDocument(image);
+    const std::string blobStart = "encoding_type=\"104\">";
+    const size_t textAt = good.find(blobStart) + blobStart.size();
+    const std::string blobText = good.substr(textAt, good.find('<', textAt) - textAt);
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"missing element", Replace(Replace(good, "<picture ", "<other "), "</picture>", "</other>")},
+        {"zero width", Replace(good, "width=\"2\"", "width=\"0\"")},
+        {"negative height", Replace(good, "height=\"1\"", "height=\"-1\"")},
+        {"no width", Replace(good, "width=\"2\"", "wide=\"2\"")},
+        {"not a number", Replace(good, "width=\"2\"", "width=\"two\"")},
+        {"size overflows", Replace(Replace(good, "width=\"2\"", "width=\"2147483647\""), "height=\"1\"",
+                                   "height=\"2147483647\"")},
+        {"size beyond the cap", Replace(Replace(good, "width=\"2\"", "width=\"65536\""), "height=\"1\"",
+                                        "height=\"65536\"")},
+        {"larger than the blob", Replace(good, "height=\"1\"", "height=\"2\"")},
+        {"smaller than the blob", Replace(good, "width=\"2\"", "width=\"1\"")},
+        {"declared size too large", Replace(Replace(good, "height=\"1\"", "height=\"2\""),
+                                            "data_blob_size=\"8\"", "data_blob_size=\"16\"")},
+        {"no blob", Replace(Replace(good, "<image_rgba_data", "<pixels"), "</image_rgba_data>", "</pixels>")},
+        {"blob not decodable", Replace(good, blobText, "@@@@")},
+        {"blob truncated", Replace(good, blobText, blobText.substr(0, blobText.size() / 2))},
+        {"empty blob", Replace(good, blobText, "")},
+        {"unknown codec", Replace(good, "encoding_type=\"104\"", "encoding_type=\"77\"")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectEmpty(ReadImageDocument(c.text));
+    }
+    // The attributes read as decimal integers: blanks and a sign before the digits are fine.
+    PGImage read = ReadImageDocument(Replace(good, "width=\"2\"", "width=\" +2px\""));
+    EXPECT_EQ(read.GetWidth(), 2);
+    EXPECT_EQ(PixelAt(read, 1), Pixel({5, 4, 3, 2}));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include "base/pfile.h"
 #include "base/pstring.h"
+#include "base/pxml.h"
+#include "base/xmlwrite.h"
 #include "pgraphics/pgimage.h"
 #include "pgraphics/pgpath.h"
 #include "qvtool.h"
@@ -64,8 +66,21 @@ int ImagePng(int argc, char** argv) {
     return 0;
 }
 
+// The image element ELEMENT under the root of an XML file (plain or in a container file).
+int ImageXmlRead(int argc, char** argv) {
+    if (argc != 3) return qvtool::Usage("image xml-read FILE ELEMENT");
+    PXmlPugiXml reader(XML_TEXT_WIDE);
+    if (!reader.Load(Utf8ToWide(argv[1]).c_str())) return qvtool::Fail(std::string("cannot load ") + argv[1]);
+    PGImage image;
+    image.ReadXml(&reader, reader.GetRootElement(), Utf8ToWide(argv[2]).c_str());
+    std::printf("%dx%d %u\n", static_cast<int>(image.GetWidth()), static_cast<int>(image.GetHeight()),
+                static_cast<unsigned>(image.GetLayout()));
+    return 0;
+}
+
 int ImageCommand(int argc, char** argv) {
     if (argc >= 1 && std::strcmp(argv[0], "png") == 0) return ImagePng(argc, argv);
+    if (argc >= 1 && std::strcmp(argv[0], "xml-read") == 0) return ImageXmlRead(argc, argv);
     return qvtool::Usage("image png W H LAYOUT RAWFILE OUT.png | image xml-read FILE ELEMENT");
 }
 
