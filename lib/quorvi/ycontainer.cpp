@@ -99,7 +99,7 @@ bool YmbraContainer::HasDrawableTransform() const {
 }
 
 void YmbraContainer::Render(YmbraRenderInfo* info) {
-    if (!info) return;
+    if (!info || !info->GetContext()) return;
     if (m_offsetX == 0 && m_offsetY == 0 && m_rotationAngle == 0 && m_scaleX == 1.0 && m_scaleY == 1.0 &&
         !m_clipToFirstChild) {
         RenderChildren(info, false);
@@ -143,7 +143,7 @@ void YmbraContainer::Render(YmbraRenderInfo* info) {
 }
 
 cairo_path_t* YmbraContainer::GetPath(YmbraRenderInfo* info) {
-    if (!info) return nullptr;
+    if (!info || !info->GetContext()) return nullptr;
     cairo_t* cr = info->GetContext();
     cairo_new_path(cr);
 
