@@ -285,6 +285,12 @@ void PHttpClient::EnterState(int state) {
 void PHttpClient::NoteActivity() { m_lastActivityMs = GetMonotonicMs(); }
 
 void PHttpClient::Connect(const PString& host, int port) {
+    // A port that does not fit 16 bits would reach another port once cut down: refused like a failed
+    // connect.
+    if (port < 0 || port > 65535) {
+        SetResult(PHTTP_STATE_NOT_CONNECTED, PHTTP_ERR_SOCKET);
+        return;
+    }
     if (m_socket.Create(PSOCKET_TCP, PSOCKET_OPT_NONBLOCKING) != PSOCK_OK) {
         SetResult(PHTTP_STATE_NOT_CONNECTED, PHTTP_ERR_SOCKET);
         return;
