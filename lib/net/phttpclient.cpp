@@ -564,7 +564,11 @@ int PHttpClient::OnReadingHeaders() {
     if (!HasReceivedLine()) {
         int64_t queued = QueuedBytes();
         if (queued < 0) return Fail(PHTTP_ERR_QUEUE);
+        // Everything queued belongs to one unfinished header line: it counts against both limits.
         if (m_limits.maxHeaderLine && queued > (int64_t)m_limits.maxHeaderLine + 1) {
+            return Fail(PHTTP_ERR_HEADER_TOO_LARGE);
+        }
+        if (m_limits.maxHeaderBlock && m_headerBlockBytes + queued > (int64_t)m_limits.maxHeaderBlock) {
             return Fail(PHTTP_ERR_HEADER_TOO_LARGE);
         }
         return ReceiveIntoQueue(PHTTP_STATE_FAILED, PHTTP_ERR_CLOSED_IN_HEADERS);

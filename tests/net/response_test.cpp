@@ -180,7 +180,11 @@ TEST(HttpResponse, HeaderLimits) {
     x.limits.maxHeaderBlock = 128 * 1024;
     x.state = D;
     x.error = 0;
-    Check(peers, {x});
+    // Without a line limit an endless line is still bounded by the block limit.
+    Reply endless = table[2];
+    endless.limits.maxHeaderLine = 0;
+    endless.limits.maxHeaderBlock = 4096;
+    Check(peers, {x, endless});
 }
 
 TEST(HttpResponse, ContentTypeAndStatusLine) {
