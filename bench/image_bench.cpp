@@ -51,8 +51,9 @@ void LayoutRoundTrip(benchmark::State& state, uint32_t there) {
         benchmark::DoNotOptimize(image.GetData());
     }
     const double megapixels = double(side) * side / 1e6;
-    state.counters["ms_per_MP"] = benchmark::Counter(megapixels * 2 * double(state.iterations()) / 1000.0,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // The time of one conversion of one megapixel.
+    state.counters["per_MP"] = benchmark::Counter(megapixels * 2 * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ImageLayout1MP_Premultiply(benchmark::State& state) { LayoutRoundTrip(state, PGIMAGE_LAYOUT_BGRA_PREMULTIPLIED); }
