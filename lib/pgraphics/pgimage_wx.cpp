@@ -1,5 +1,4 @@
-// The toolkit image conversions of PGImage (the property grid's image entries show and return
-// wxImage values).
+// PGImage and the toolkit's image: only the toolkit-linked code (qv_pgraphics_wx) carries these.
 #include <wx/image.h>
 
 #include "pgraphics/pgimage.h"
@@ -11,18 +10,19 @@ void PGImage::FromWxImage(const wxImage& image) {
                         image.GetHeight());
         return;
     }
-    // A mask but no alpha: the mask colour becomes transparent.
+    // A mask but no alpha: transparent where the mask colour is.
     wxImage copy = image.Copy();
     copy.InitAlpha();
-    SetFromRgbAlpha(copy.GetData(), copy.GetAlpha(), copy.GetWidth(), copy.GetHeight());
+    SetFromRgbAlpha(copy.GetData(), copy.HasAlpha() ? copy.GetAlpha() : nullptr, copy.GetWidth(),
+                    copy.GetHeight());
 }
 
 wxImage PGImage::ToWxImage() {
     if (m_width <= 0 || m_height <= 0 || !m_data) return wxImage();
-    ConvertLayout(PGIMAGE_LAYOUT_ARGB);
+    if (!ConvertLayout(PGIMAGE_LAYOUT_ARGB)) return wxImage();
     wxImage image(m_width, m_height, false);
     if (!image.IsOk()) return wxImage();
-    image.InitAlpha();
+    image.SetAlpha();
     unsigned char* rgb = image.GetData();
     unsigned char* alpha = image.GetAlpha();
     if (!rgb || !alpha) return wxImage();
