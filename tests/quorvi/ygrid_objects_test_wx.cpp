@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "quorvi/grid_test_util.h"
+#include "quorvi/yboard.h"
 #include "quorvi/ycontainer.h"
 #include "quorvi/yellipse.h"
+#include "quorvi/ylayer.h"
 #include "quorvi/ymbraproperties.h"
 #include "quorvi/yrectangle.h"
 #include "quorvi/yrender.h"
@@ -203,4 +205,68 @@ TEST(GridObjects, MissingOrForeignEntriesKeepTheFields) {
     EXPECT_EQ(ellipse.GetHorizontalRadius(), 20);
     EXPECT_EQ(ellipse.GetPen().GetWidth(), 0.5);
     EXPECT_EQ(ellipse.GetBrush().GetColorStops().GetCount(), 2u);
+}
+
+TEST(GridObjects, LayerShowsTheContainerEntriesUnderItsOwnCategory) {
+    YmbraLayer layer;
+    const Lines lines = OwnLines(layer);
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[4], "[Layer]");
+    EXPECT_EQ(lines[5], "Container_OffsetX|Offset X|0");
+    EXPECT_EQ(lines[13], "Container_EnableClipping|Clip To First Child|False");
+}
+
+TEST(GridObjects, DashboardEntriesAndReadBack) {
+    Ymbraboard board;
+    board.GetOpenPasswordRef() = u"secret";
+    EXPECT_EQ(OwnLines(board), With(kObjectLines, {
+                                                      "[Dashboard]",
+                                                      "Dashboard_Version|Version|",
+                                                      "Dashboard_OpenPassword|Open Password|******",
+                                                      "Dashboard_EditPassword|Edit Password|",
+                                                      "Dashboard_BackgroundColor|Background Color|(128,128,128)",
+                                                      "Dashboard_MaintainAspectRatio|Maintain Aspect Ratio|False",
+                                                      "Dashboard_AspectRatioX|Aspect Ratio X|1",
+                                                      "Dashboard_AspectRatioY|Aspect Ratio Y|1",
+                                                  }));
+
+    grid_test::Grid grid;
+    board.AddProperties(grid.get());
+    EXPECT_TRUE(grid_test::Type(grid.get(), "Dashboard_Version", "2.1"));
+    EXPECT_TRUE(grid_test::Type(grid.get(), "Dashboard_OpenPassword", "new"));
+    EXPECT_TRUE(grid_test::Type(grid.get(), "Dashboard_EditPassword", "pw"));
+    EXPECT_TRUE(grid_test::Type(grid.get(), "Dashboard_MaintainAspectRatio", "True"));
+    EXPECT_TRUE(grid_test::Type(grid.get(), "Dashboard_AspectRatioX", "0"));
+    board.OnPropertiesChanged(grid.get());
+    EXPECT_TRUE(board.GetVersion() == u"2.1");
+    EXPECT_TRUE(board.GetOpenPasswordRef() == u"new");
+    EXPECT_TRUE(board.GetEditPasswordRef() == u"pw");
+    EXPECT_TRUE(board.GetMaintainAspectRatio());
+    EXPECT_EQ(board.GetAspectRatioX(), 0);  // accepted here; the letterbox then stays off
+}
+
+// A new background colour reaches the picture: every layer cache is redrawn, and the stored alpha
+// stays as it was.
+TEST(GridObjects, DashboardSettingsRedrawEveryLayer) {
+    Ymbraboard board;
+    paint_test::Canvas canvas(10, 10);
+    board.RenderToContext(canvas.cr(), 10, 10);
+    EXPECT_EQ(canvas.Pixel(5, 5), 0xFF808080u);
+    ASSERT_FALSE(board.IsDirty());
+
+    grid_test::Grid grid;
+    board.AddProperties(grid.get());
+    EXPECT_TRUE(grid_test::Type(grid.get(), "Dashboard_BackgroundColor", "(255,0,0)"));
+    board.OnPropertiesChanged(grid.get());
+    EXPECT_TRUE(board.GetFirstChild()->IsDirty());
+    EXPECT_TRUE(board.GetFirstChild()->GetNextSibling()->IsDirty());
+    EXPECT_EQ(board.GetBackgroundColor().alpha, 255);
+    board.RenderToContext(canvas.cr(), 10, 10);
+    EXPECT_EQ(canvas.Pixel(5, 5), 0xFFFF0000u);
+
+    // Hiding the dashboard through its grid also rebuilds the caches from the bottom layer.
+    board.RenderToContext(canvas.cr(), 10, 10);
+    EXPECT_TRUE(grid_test::Type(grid.get(), "Object_Visible", "False"));
+    board.OnPropertiesChanged(grid.get());
+    EXPECT_TRUE(board.GetFirstChild()->IsDirty());
 }
