@@ -287,6 +287,36 @@ TEST(YmbraXmlFile, DeepNestingFailsCleanly) {
     }
 }
 
+// A reader whose one container element lists itself as its own child: an endless nesting that only
+// the reader's depth bound stops.
+class SelfNestingReader : public PXmlPugiXml {
+public:
+    SelfNestingReader() : PXmlPugiXml(XML_TEXT_WIDE) {
+        LoadFromString(PStringA(Obj(YMBRA_TYPE_CONTAINER, "").c_str()));
+        m_object = GetRootElement();
+        m_children = FindChildElement(m_object, u"ymbra_object_children");
+    }
+    PXmlNode GetFirstChild(PXmlNode parent) override {
+        return parent == m_children ? m_object : PXmlPugiXml::GetFirstChild(parent);
+    }
+    PXmlNode Object() const { return m_object; }
+
+private:
+    PXmlNode m_object;
+    PXmlNode m_children;
+};
+
+TEST(YmbraXmlFile, NestingIsBoundedAt256Levels) {
+    SelfNestingReader reader;
+    ASSERT_NE(reader.Object(), nullptr);
+    YmbraXmlFile file;
+    YmbraContainer top;
+    EXPECT_EQ(file.ReadObject(&reader, reader.Object(), &top), YMBRA_FILE_BAD_STRUCTURE);
+    int levels = 0;
+    for (YmbraObject* o = &top; o; o = o->GetFirstChild()) ++levels;
+    EXPECT_EQ(levels, YMBRA_MAX_OBJECT_DEPTH);
+}
+
 TEST(YmbraXmlFile, PasswordChecks) {
     TempDir dir;
     const std::string path = dir.Path("locked.xml");
