@@ -285,6 +285,12 @@ void PHttpClient::EnterState(int state) {
 void PHttpClient::NoteActivity() { m_lastActivityMs = GetMonotonicMs(); }
 
 void PHttpClient::Connect(const PString& host, int port) {
+    // A port that does not fit 16 bits would reach another port once cut down: refused like a failed
+    // connect.
+    if (port < 0 || port > 65535) {
+        SetResult(PHTTP_STATE_NOT_CONNECTED, PHTTP_ERR_SOCKET);
+        return;
+    }
     if (m_socket.Create(PSOCKET_TCP, PSOCKET_OPT_NONBLOCKING) != PSOCK_OK) {
         SetResult(PHTTP_STATE_NOT_CONNECTED, PHTTP_ERR_SOCKET);
         return;
@@ -558,7 +564,11 @@ int PHttpClient::OnReadingHeaders() {
     if (!HasReceivedLine()) {
         int64_t queued = QueuedBytes();
         if (queued < 0) return Fail(PHTTP_ERR_QUEUE);
+        // Everything queued belongs to one unfinished header line: it counts against both limits.
         if (m_limits.maxHeaderLine && queued > (int64_t)m_limits.maxHeaderLine + 1) {
+            return Fail(PHTTP_ERR_HEADER_TOO_LARGE);
+        }
+        if (m_limits.maxHeaderBlock && m_headerBlockBytes + queued > (int64_t)m_limits.maxHeaderBlock) {
             return Fail(PHTTP_ERR_HEADER_TOO_LARGE);
         }
         return ReceiveIntoQueue(PHTTP_STATE_FAILED, PHTTP_ERR_CLOSED_IN_HEADERS);

@@ -13,6 +13,8 @@ namespace {
 const char16_t kDefaultUrl[] = u"http://duckduckgo.com/";
 constexpr int kDefaultBoundaryLength = 40;
 constexpr uint32_t kCopyBlock = 8192;
+// The body length goes out as a 32-bit Content-Length: a larger body is refused, never cut short.
+constexpr int64_t kMaxMultipartBody = 0xFFFFFFFFll;
 
 bool g_boundarySeeded = false;
 
@@ -26,22 +28,23 @@ bool WriteAll(PFile* file, const PStringA& text) {
     return WriteAll(file, text.c_str(), (uint32_t)text.Length());
 }
 
-// Copies the file at path into out; false when it cannot be opened or read.
-bool CopyFileInto(const PString& path, PFile* out) {
+// Copies the file at path into out; false when it cannot be opened or read, or when it holds more
+// than room bytes (checked before the copy, and again while copying a file that grows).
+bool CopyFileInto(const PString& path, PFile* out, int64_t room) {
     PFileStdio source;
     if (source.Open(path, PFILE_ACCESS_READ, PFILE_OPEN_EXISTING) != PFILE_OK) return false;
+    int64_t size = 0;
+    if (source.GetSize(&size) == PFILE_OK && size > room) return false;
     unsigned char* block = (unsigned char*)std::malloc(kCopyBlock);
     if (!block) return false;
     bool ok = true;
+    int64_t copied = 0;
     for (;;) {
         uint32_t got = 0;
         int status = source.Read(block, kCopyBlock, &got);
         if (status == PFILE_ERR_EOF && got == 0) break;
-        if (status != PFILE_OK) {
-            ok = false;
-            break;
-        }
-        if (!WriteAll(out, block, got)) {
+        copied += got;
+        if (status != PFILE_OK || copied > room || !WriteAll(out, block, got)) {
             ok = false;
             break;
         }
@@ -163,7 +166,8 @@ bool PHttpRequest::BuildMultipartBody(PFile** file, PStringA& contentType, uint3
             ok = WriteAll(temp, head);
             if (ok) {
                 if (f->kind == PHTTP_FIELD_FILE) {
-                    ok = CopyFileInto(f->path, temp);
+                    int64_t now = 0;
+                    ok = temp->GetSize(&now) == PFILE_OK && CopyFileInto(f->path, temp, kMaxMultipartBody - now);
                 } else {
                     ok = f->size == 0 || (f->data && WriteAll(temp, f->data, f->size));
                 }
@@ -177,7 +181,10 @@ bool PHttpRequest::BuildMultipartBody(PFile** file, PStringA& contentType, uint3
         ok = WriteAll(temp, tail);
     }
     int64_t size = 0;
-    if (ok) ok = temp->GetSize(&size) == PFILE_OK && temp->Seek(0, PFILE_SEEK_START) == PFILE_OK;
+    if (ok) {
+        ok = temp->GetSize(&size) == PFILE_OK && size <= kMaxMultipartBody &&
+             temp->Seek(0, PFILE_SEEK_START) == PFILE_OK;
+    }
     if (!ok) {
         delete temp;  // closing the temporary file removes it
         return false;

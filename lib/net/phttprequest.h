@@ -52,6 +52,7 @@ public:
 
     bool BuildUrlEncodedBody(PStringA& body, PStringA& contentType, uint32_t* length) const;
     // On success *file is a temporary file (deleted when closed) at its start, owned by the caller.
+    // A body of more than 0xFFFFFFFF bytes (the largest length the client sends) fails the build.
     bool BuildMultipartBody(PFile** file, PStringA& contentType, uint32_t* length) const;
     PStringA MakeBoundary() const;
     static PStringA GetMimeType(const PString& fileName);

@@ -8,6 +8,7 @@
 
 #include "base/phashtable.h"
 #include "pgraphics/fontcache.h"
+#include "pgraphics/pgpath.h"
 
 namespace {
 
@@ -133,8 +134,12 @@ void PGFont::ReleaseResources() {
     m_scaledFont = nullptr;
     if (m_options) cairo_font_options_destroy(m_options);
     m_options = nullptr;
-    if (m_cacheFace) ReleaseFontFace(m_cacheFace);
-    m_cacheFace = nullptr;
+    if (m_cacheFace) {
+        ReleaseFontFace(m_cacheFace);
+        m_cacheFace = nullptr;
+        // Last, as it may reset Cairo's static data now that this font's objects are gone.
+        PGCairoStaticReset::Release();
+    }
     m_fontMatrix = kZeroMatrix;
     m_matrixCopy = kZeroMatrix;
     m_dirty = true;
@@ -152,6 +157,9 @@ void PGFont::Realize(const cairo_matrix_t& matrix) {
     int flags = 0;
     m_cacheFace = GetFontFace(PGFONT_KIND_CAIRO, m_faceName, GetBold(), GetItalic(), true, &flags);
     if (!m_cacheFace) return;  // stays dirty: nothing is drawn or measured
+    // A font may still be alive when the static objects go at exit (a font in a static object): Cairo's
+    // static data must not be reset under its scaled font.
+    PGCairoStaticReset::Hold();
 
     RealisedSizes(m_realisedHeight, m_realisedWidth);
     cairo_matrix_init_scale(&m_fontMatrix, m_realisedWidth, m_realisedHeight);

@@ -50,7 +50,11 @@ public:
     // in layout 1.
     void SetFromRgbAlpha(const uint8_t* rgb, const uint8_t* alpha, int32_t width, int32_t height);
 
-    // The toolkit image conversions, defined in the toolkit-linked part (pgimage_wx.h).
+    // The toolkit image conversions, defined in the toolkit-linked part (pgimage_wx.cpp, library
+    // qv_pgraphics_wx). FromWxImage does nothing for an image that is not valid; otherwise the pixels
+    // come in layout 1 from its RGB data and alpha (opaque without alpha, transparent where the mask
+    // colour is when it has a mask and no alpha). ToWxImage converts the image to layout 1 and gives a
+    // toolkit image with an alpha channel; an invalid one for an image without pixels.
     void FromWxImage(const wxImage& image);
     wxImage ToWxImage();
 

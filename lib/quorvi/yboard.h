@@ -114,9 +114,14 @@ public:
     // Scale (1, 1), offset (0, 0); the size becomes the last view size.
     void UpdateTransform(double viewWidth, double viewHeight);
     // Translates by the view offset, then scales by the view scale.
-    void ApplyTransform(cairo_t* context);
+    // These return false, leaving the context unchanged, when the result could not be drawn with
+    // (a non-finite or singular matrix, e.g. from an extreme aspect ratio): nothing is to be drawn then.
+    bool ApplyTransform(cairo_t* context);
     // Letterboxes the 0..100 area to the design ratio on a context already scaled by (w/100, h/100).
-    void ApplyAspectRatio(cairo_t* context, double viewWidth, double viewHeight);
+    bool ApplyAspectRatio(cairo_t* context, double viewWidth, double viewHeight);
+    // The whole mapping into dashboard units for an output of width x height pixels: the scale to
+    // 100 x 100, the letterbox and the view transform.
+    bool ApplyDashboardUnits(cairo_t* context, double width, double height);
     // A pixel position in dashboard units (0..100 across the dashboard area); with the aspect ratio
     // maintained the area is the letterbox, in whole pixels, placed from (0, 0).
     PGPoint ViewToDashboard(const wxPoint& point, const wxRect& viewRect);
@@ -130,7 +135,18 @@ public:
     void RedrawLayers(YmbraRenderInfo* info);
 
 private:
+    // The settings the pictures in the layer caches were drawn with.
+    struct DrawnSettings {
+        bool valid;
+        uint8_t red, green, blue;
+        bool maintain;
+        double ratioX, ratioY;
+        int32_t flags;
+    };
+
     void CopySettingsFrom(const Ymbraboard& other);
+    // Marks every layer dirty when a setting changed since the last render.
+    void MarkSettingsChanges();
 
     PString m_version;
     PString m_openPassword;
@@ -150,4 +166,5 @@ private:
     void* m_callbackUserData[YMBRA_CALLBACK_COUNT];
     PHashTable m_objectIndex;
     int64_t m_lastRenderTime;
+    DrawnSettings m_drawn{};
 };

@@ -49,7 +49,7 @@ void YmbraPen::SetDashes(const PArrayFloat64& dashSizes, const PArrayFloat64& ga
     m_gapSizes = gapSizes;
 }
 
-PArrayFloat64 YmbraPen::BuildDashes(cairo_t* cr) const {
+PArrayFloat64 YmbraPen::BuildDashes(cairo_t* cr, bool* usable) const {
     PArrayFloat64 dashes;
     const uint32_t dashCount = m_dashSizes.GetCount();
     const uint32_t gapCount = m_gapSizes.GetCount();
@@ -67,8 +67,9 @@ PArrayFloat64 YmbraPen::BuildDashes(cairo_t* cr) const {
         dashes.Add(gap);
     }
     // Cairo refuses negative lengths by putting the whole context into an error state, after which
-    // nothing else on it would draw: such a pattern is not used, and the line is drawn solid.
+    // nothing else on it would draw: such a pattern is not handed to it.
     if (negative) dashes.RemoveAll();
+    if (usable) *usable = !negative;
     return dashes;
 }
 
@@ -83,7 +84,14 @@ void YmbraPen::Stroke(YmbraRenderInfo* info) {
         return;
     }
 
-    const PArrayFloat64 dashes = BuildDashes(cr);
+    bool usable = true;
+    const PArrayFloat64 dashes = BuildDashes(cr, &usable);
+    if (!usable) {
+        // A negative dash or gap length: this outline is not stroked, and the path is consumed as
+        // a stroke would consume it.
+        cairo_new_path(cr);
+        return;
+    }
     // Out-of-range caps and joins are drawn as butt and miter, as the grid and the file show them.
     const cairo_line_cap_t cap = m_cap == YMBRA_PEN_CAP_ROUND    ? CAIRO_LINE_CAP_ROUND
                                  : m_cap == YMBRA_PEN_CAP_SQUARE ? CAIRO_LINE_CAP_SQUARE

@@ -69,8 +69,9 @@ public:
 
     // The dash array Stroke hands to Cairo under the context's current matrix: the (dash, gap) pairs
     // with both values non-zero (in device units with uniform width), laid out dash, gap, dash, ...
-    // Empty (a solid line) when no pair qualifies or when any used value is negative.
-    PArrayFloat64 BuildDashes(cairo_t* cr) const;
+    // Empty (a solid line) when no pair qualifies. A used value that is negative makes the pattern
+    // unusable: the array is empty, usable (when given) is set false, and Stroke draws nothing.
+    PArrayFloat64 BuildDashes(cairo_t* cr, bool* usable = nullptr) const;
 
 private:
     double m_width;

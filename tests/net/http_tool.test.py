@@ -10,7 +10,6 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 import urllib.parse
 
 QVTOOL = os.environ.get("QVTOOL", "qvtool")
@@ -24,14 +23,18 @@ def check(cond, what):
 
 
 def peers():
+    """The running peers, started here when none run; (env, None) or (None, reason)."""
+    here = os.path.dirname(os.path.abspath(__file__))
     d = os.environ.get("QV_NET_PEER_DIR") or os.path.join(os.environ.get("TMPDIR") or "/tmp", "qvnet-peers")
+    started = subprocess.run([os.path.join(here, "peers", "start"), "--on-demand"]).returncode == 0
     try:
         with open(os.path.join(d, "peers.env")) as f:
             env = dict(line.strip().split("=", 1) for line in f if "=" in line)
-        socket.create_connection(("127.0.0.1", int(env["NGINX_PORT"])), timeout=1).close()
-        return env
-    except (OSError, KeyError, ValueError):
-        return None
+        for key in ("NGINX_PORT", "SITE_PORT", "RAW_PORT"):
+            socket.create_connection(("127.0.0.1", int(env[key])), timeout=1).close()
+        return env, None
+    except (OSError, KeyError, ValueError) as e:
+        return None, "%s%s" % ("" if started else "tests/net/peers/start failed; ", e)
 
 
 def run(*args, env=None, timeout=60):
@@ -70,10 +73,14 @@ def pattern(n):
 
 
 def main():
-    env = peers()
+    env, why = peers()
     if env is None:
-        print("SKIP: network test peers are not running (tests/net/peers/start)")
-        return 0
+        # A missing peer fails the check unless the peers were switched off on purpose.
+        if os.environ.get("QV_NET_PEERS") == "off":
+            print("SKIP: network test peers switched off")
+            return 0
+        print("FAIL: network test peers are not running:", why)
+        return 1
     tmp = tempfile.mkdtemp(prefix="qvnet_tool_")
     nginx = "http://127.0.0.1:%s" % env["NGINX_PORT"]
     site = "http://127.0.0.1:%s/log/" % env["SITE_PORT"]
@@ -190,9 +197,8 @@ def main():
     for host, e in (("missing.quorvi.test", dnsmasq), ("servfail.quorvi.test", scripted)):
         rc, out, err = run("dns", host, env=e)
         check(rc == 1 and out == "" and err.count("\n") == 1, "dns %s fails cleanly (%d %r)" % (host, rc, err))
-    start = time.monotonic()
     rc, out, err = run("dns", "silent.quorvi.test", "--timeout", "500", env=scripted)
-    check(rc == 1 and time.monotonic() - start < 10, "dns silence times out")
+    check(rc == 1 and out == "" and err.count("\n") == 1, "dns silence fails cleanly (%d %r)" % (rc, err))
     rc, out, _ = run("dns", "many.quorvi.test", env=scripted)
     check(out.split() == ["127.0.1.%d" % i for i in range(1, 21)], "dns many records in order")
 

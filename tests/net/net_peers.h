@@ -1,6 +1,6 @@
 #pragma once
-// Shared helpers of the network tests: the loopback peers started by tests/net/peers/start, a driver
-// that runs one request to its end the way the upload does, and small byte helpers.
+// Shared helpers of the network tests: the loopback peers of tests/net/peers (started on first use when
+// none run), a driver that runs one request to its end the way the upload does, and small byte helpers.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -39,42 +39,57 @@ inline bool CanConnect(int port) {
     return ok;
 }
 
-// The running peers, or null (then the caller skips).
-inline const NetPeers* FindNetPeers() {
+inline std::string PeerDir() {
+    if (const char* dir = std::getenv("QV_NET_PEER_DIR")) return dir;
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/qvnet-peers";
+}
+
+// QV_NET_PEERS=off turns the tests that need the peers into skips (for a machine without nginx or
+// dnsmasq); otherwise a missing peer is a failure, never a silent pass.
+inline bool PeersSwitchedOff() {
+    const char* v = std::getenv("QV_NET_PEERS");
+    return v && std::string(v) == "off";
+}
+
+// The running peers, started here when none run (tests/net/peers/start --on-demand), or null with
+// the reason in why.
+inline const NetPeers* FindNetPeers(std::string* why) {
     static bool looked = false;
     static NetPeers peers;
     static bool found = false;
-    if (looked) return found ? &peers : nullptr;
-    looked = true;
-    std::string path;
-    if (const char* dir = std::getenv("QV_NET_PEER_DIR")) {
-        path = std::string(dir) + "/peers.env";
-    } else {
-        const char* tmp = std::getenv("TMPDIR");
-        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/qvnet-peers/peers.env";
+    static std::string reason;
+    if (!looked) {
+        looked = true;
+        std::string cmd = "'" QV_SOURCE_DIR "/tests/net/peers/start' --on-demand";
+        if (std::system(cmd.c_str()) != 0) reason = "tests/net/peers/start failed; ";
+        std::ifstream in(PeerDir() + "/peers.env");
+        std::map<std::string, std::string> kv;
+        std::string line;
+        while (std::getline(in, line)) {
+            size_t eq = line.find('=');
+            if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        peers.nginx = std::atoi(kv["NGINX_PORT"].c_str());
+        peers.site = std::atoi(kv["SITE_PORT"].c_str());
+        peers.raw = std::atoi(kv["RAW_PORT"].c_str());
+        peers.dnsmasq = std::atoi(kv["DNSMASQ_PORT"].c_str());
+        peers.dns = std::atoi(kv["DNS_PORT"].c_str());
+        peers.logDir = kv["LOG_DIR"];
+        peers.wwwDir = kv["WWW_DIR"];
+        found = peers.nginx && peers.site && peers.raw && peers.dnsmasq && peers.dns && CanConnect(peers.nginx) &&
+                CanConnect(peers.site) && CanConnect(peers.raw);
+        if (!found) reason += "no answering peers listed in " + PeerDir() + "/peers.env";
     }
-    std::ifstream in(path);
-    if (!in) return nullptr;
-    std::map<std::string, std::string> kv;
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t eq = line.find('=');
-        if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    peers.nginx = std::atoi(kv["NGINX_PORT"].c_str());
-    peers.site = std::atoi(kv["SITE_PORT"].c_str());
-    peers.raw = std::atoi(kv["RAW_PORT"].c_str());
-    peers.dnsmasq = std::atoi(kv["DNSMASQ_PORT"].c_str());
-    peers.dns = std::atoi(kv["DNS_PORT"].c_str());
-    peers.logDir = kv["LOG_DIR"];
-    peers.wwwDir = kv["WWW_DIR"];
-    found = peers.nginx && peers.site && peers.raw && CanConnect(peers.nginx) && CanConnect(peers.raw);
+    if (why) *why = reason;
     return found ? &peers : nullptr;
 }
 
 #define QV_NEED_PEERS(var)                                                                              \
-    const ::qvnet::NetPeers* var = ::qvnet::FindNetPeers();                                             \
-    if (!var) GTEST_SKIP() << "network test peers are not running (start them with tests/net/peers/start)"
+    std::string var##_why;                                                                              \
+    const ::qvnet::NetPeers* var = ::qvnet::FindNetPeers(&var##_why);                                   \
+    if (!var && ::qvnet::PeersSwitchedOff()) GTEST_SKIP() << "network test peers switched off";         \
+    if (!var) FAIL() << "network test peers are not running: " << var##_why
 
 inline std::string Narrow(const PString& s) { return std::string(WideToUtf8(s.c_str()).c_str()); }
 inline PString Wide(const std::string& s) { return Utf8ToWide(s.c_str()); }

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 #include "base/pfile.h"
 #include "net/net_peers.h"
@@ -157,7 +159,7 @@ TEST(FormBody, MultipartBodyIsByteExact) {
     std::remove(empty.c_str());
 }
 
-TEST(FormBody, MissingFileFailsTheBuild) {
+TEST(FormBody, MissingOrOversizedFileFailsTheBuild) {
     PHttpRequest r;
     r.AddField(u"a", u"1");
     r.AddFile(u"f", u"gone.zip", Wide(TempPath("does-not-exist.zip")));
@@ -166,6 +168,20 @@ TEST(FormBody, MissingFileFailsTheBuild) {
     uint32_t length = 0;
     EXPECT_FALSE(r.BuildMultipartBody(&file, type, &length));
     EXPECT_EQ(file, nullptr);
+
+    // A body whose length would not fit the 32-bit Content-Length is refused before anything is
+    // copied (a sparse file takes no room on disk).
+    std::string huge = TempPath("huge.zip");
+    int fd = ::open(huge.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, (off_t)0xFFFFFFFFll), 0);
+    ::close(fd);
+    PHttpRequest big;
+    big.AddFile(u"f", u"huge.zip", Wide(huge));
+    file = reinterpret_cast<PFile*>(1);
+    EXPECT_FALSE(big.BuildMultipartBody(&file, type, &length));
+    EXPECT_EQ(file, nullptr);
+    std::remove(huge.c_str());
 }
 
 TEST(FormBody, CopyAndResetKeepFieldsApart) {

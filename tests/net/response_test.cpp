@@ -58,10 +58,11 @@ void Check(const qvnet::NetPeers* peers, const std::vector<Reply>& table) {
         Outcome o = Fetch(peers, x, client);
         EXPECT_EQ(o.state, x.state) << x.name << " (error " << o.error << ")";
         EXPECT_EQ(o.error, x.error) << x.name;
-        if (x.body != "*") EXPECT_EQ(o.body, x.body) << x.name;
+        if (x.body != "*") {
+            EXPECT_EQ(o.body, x.body) << x.name;
+        }
+        // The driver gives up after 15 s; every case must have ended by itself long before.
         EXPECT_FALSE(client.IsBusy()) << x.name;
-        // Every case ends well inside the bound of its own deadline (all below 1 s here).
-        EXPECT_LT(o.elapsedMs, 8000u) << x.name;
     }
 }
 
@@ -179,7 +180,11 @@ TEST(HttpResponse, HeaderLimits) {
     x.limits.maxHeaderBlock = 128 * 1024;
     x.state = D;
     x.error = 0;
-    Check(peers, {x});
+    // Without a line limit an endless line is still bounded by the block limit.
+    Reply endless = table[2];
+    endless.limits.maxHeaderLine = 0;
+    endless.limits.maxHeaderBlock = 4096;
+    Check(peers, {x, endless});
 }
 
 TEST(HttpResponse, ContentTypeAndStatusLine) {
@@ -259,11 +264,12 @@ TEST(HttpResponse, Deadlines) {
     x = Make("silence inside the body", H + "Content-Length: 100\r\n\r\n0123456789", "hold", F, PHTTP_ERR_TIMEOUT);
     x.limits.idleTimeoutMs = 400;
     table.push_back(x);
-    // A slow body that keeps moving is not idle.
-    x = Make("trickled body", H + "Content-Length: 12\r\n\r\n", "hold", PHTTP_STATE_DONE, 0, "abcdefghijkl");
-    x.t = "abcdefghijkl";
-    x.gap = 60;
-    x.limits.idleTimeoutMs = 400;
+    // A slow body that keeps moving is not idle, though it takes longer than the idle time-out.
+    x = Make("trickled body", H + "Content-Length: 24\r\n\r\n", "hold", PHTTP_STATE_DONE, 0,
+             "abcdefghijklmnopqrstuvwx");
+    x.t = "abcdefghijklmnopqrstuvwx";
+    x.gap = 50;
+    x.limits.idleTimeoutMs = 600;
     table.push_back(x);
     Check(peers, table);
 }

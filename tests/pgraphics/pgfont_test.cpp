@@ -604,3 +604,23 @@ TEST(PGFont, CopiesHaveTheirOwnScaledFont) {
 }
 
 }  // namespace
+
+namespace {
+
+PGFont* g_fontAliveAtExit = nullptr;
+
+// Draws with a font that nobody destroys before the process ends (a font in a static object, say): its
+// scaled font is still alive when the static objects go.
+void ExitWithALiveFont() {
+    g_fontAliveAtExit = new PGFont(MakeFont(u"LCD", 20, 20));
+    Canvas c;
+    g_fontAliveAtExit->DrawText(c.cr, 400, 400, c.Matrix(), u"88", 0, 0);
+    cairo_fill(c.cr);
+    std::exit(0);
+}
+
+TEST(PGFontDeathTest, AFontAliveAtExitLeavesTheProcessClean) {
+    EXPECT_EXIT(ExitWithALiveFont(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

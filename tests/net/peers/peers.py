@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Loopback peers for the network tests.
 
-  peers.py serve DIR   runs every peer until SIGTERM and writes DIR/peers.env once all of them answer.
+  peers.py serve DIR [IDLE]   runs every peer until SIGTERM and writes DIR/peers.env once all of them
+                              answer; with IDLE > 0 it also stops once DIR/used is IDLE seconds old.
 
 Peers (all on 127.0.0.1, ports chosen at start and listed in peers.env):
   NGINX_PORT     nginx: static files (www/), /slow/ (limit_rate), /chunked/ (a streaming backend proxied
@@ -17,6 +18,7 @@ Peers (all on 127.0.0.1, ports chosen at start and listed in peers.env):
 Every loop here is bounded in count and time; nothing listens beyond loopback.
 """
 import base64
+import fcntl
 import http.server
 import os
 import signal
@@ -32,6 +34,7 @@ import urllib.parse
 HOLD_LIMIT = 10.0          # longest silence or hold of a raw reply, seconds
 HEAD_LIMIT = 256 * 1024    # largest request head the raw peer reads
 STREAM_LIMIT = 512 * 1024 * 1024
+REPLY_LIMIT = 64 * 1024 * 1024  # largest repeated part of a raw reply
 
 
 def free_port(kind=socket.SOCK_STREAM):
@@ -177,8 +180,9 @@ class RawHandler(socketserver.BaseRequestHandler):
         parts = line.split(" ")
         target = parts[1] if len(parts) > 1 else "/"
         query = urllib.parse.parse_qs(urllib.parse.urlsplit(target).query)
-        count = max(0, min(int(query.get("n", ["0"])[0]), 1000000))
-        reply = b64(query, "r") + b64(query, "p") * count + b64(query, "s")
+        piece = b64(query, "p")
+        count = max(0, min(int(query.get("n", ["0"])[0]), 1000000, REPLY_LIMIT // max(1, len(piece))))
+        reply = b64(query, "r") + piece * count + b64(query, "s")
         trickle = b64(query, "t")
         gap = max(1, min(int(query.get("gap", ["100"])[0]), 2000)) / 1000.0
         pause = max(0, min(int(query.get("pause", ["0"])[0]), 5000)) / 1000.0
@@ -385,7 +389,7 @@ def wait_dns(port, children, limit=10.0):
     return False
 
 
-def serve(directory):
+def serve(directory, idle=0):
     directory = os.path.abspath(directory)
     for sub in ("www", "log", "nginx/tmp"):
         os.makedirs(os.path.join(directory, sub), exist_ok=True)
@@ -484,17 +488,33 @@ def serve(directory):
         for k, v in env.items():
             f.write("%s=%s\n" % (k, v))
     os.replace(tmp, os.path.join(directory, "peers.env"))
-    # Stop by itself after a day at the latest, or at once when a child dies.
+    # Stop by itself after a day at the latest, at once when a child dies, and when started on demand
+    # once no test has used the peers for idle seconds. The idle check holds the start lock, so a
+    # starting test either sees these peers still listed and used, or starts new ones.
     deadline = time.monotonic() + 24 * 3600
     while time.monotonic() < deadline:
         if any(c.poll() is not None for c in children):
             break
+        if idle > 0 and idle_for(directory) > idle:
+            # Held until this process exits, so that no one starts new peers while these stop.
+            lock = open(os.path.join(directory, "start.lock"), "w")
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            if idle_for(directory) > idle:
+                break
+            lock.close()
         time.sleep(0.5)
     shutdown()
 
 
+def idle_for(directory):
+    try:
+        return time.time() - os.stat(os.path.join(directory, "used")).st_mtime
+    except OSError:
+        return 0.0
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 3 or sys.argv[1] != "serve":
+    if len(sys.argv) not in (3, 4) or sys.argv[1] != "serve":
         sys.stderr.write(__doc__)
         sys.exit(2)
-    serve(sys.argv[2])
+    serve(sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else 0)
