@@ -135,7 +135,7 @@ container = read("new.qvx")
 broken = {
     "good": (doc(good_board), 0),
     "truncated container": (container[:len(container) // 2], 1),
-    "container with a flipped byte": (container[:80] + bytes([container[80] ^ 0xFF]) + container[81:], 1),
+    "container with a flipped data byte": (container[:200] + bytes([container[200] ^ 0xFF]) + container[201:], 1),
     "not xml": ("garbage", 1),
     "unclosed": (doc(good_board)[:-10], 1),
     "wrong root": (doc(good_board).replace("kvt_ymbra_tree", "tree"), 2),
@@ -242,7 +242,7 @@ def letterboxed(board_element):
     set_text(props, "aspect_ratio_y", "1.000000")
     shape = first_shape_props(board_element)  # the rectangle covers the whole 0..100 area
     for part, value in (("center_point/x", "50.000000"), ("center_point/y", "50.000000"),
-                        ("width_and_height/width", "100.000000"), ("width_and_height/height", "100.000000")):
+                        ("width_and_height/x", "100.000000"), ("width_and_height/y", "100.000000")):
         shape.find(part).text = value
 
 
@@ -258,8 +258,8 @@ for flags in ("0", "1"):
         check(rows[y][100] == colour, f"flags {flags}: letterbox row {y}: {rows[y][100]}")
     check(rows[100][10] == WHITE and rows[100][190] == WHITE, f"flags {flags}: full width")
     # The outline (black, 0.5 units) lies on the letterbox edge.
-    check(rows[50][100][0] < 128 and rows[150][100][0] < 128 or rows[49][100][0] < 128,
-          f"flags {flags}: outline at the top edge {rows[49][100]} {rows[50][100]}")
+    for edge in (50, 150):
+        check(min(rows[y][100][0] for y in range(edge - 2, edge + 3)) < 128, f"flags {flags}: no outline at {edge}")
 
 
 def centred_ellipse(board_element):

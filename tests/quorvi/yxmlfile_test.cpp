@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "base/pfile.h"
+#include "base/xmlwrite.h"
 #include "platform/uihooks.h"
 #include "quorvi/yboard.h"
 #include "quorvi/ycontainer.h"
@@ -267,8 +268,11 @@ TEST(YmbraXmlFile, FailedLoadKeepsWhatWasReadAndIndexesOnlyLiveObjects) {
 TEST(YmbraXmlFile, DeepNestingFailsCleanly) {
     // Containers nested inside the first layer.
     auto nested = [](int levels) {
+        const std::string open = Obj(YMBRA_TYPE_CONTAINER, "", "\x01");
+        const size_t cut = open.find('\x01');
         std::string inner;
-        for (int i = 0; i < levels; ++i) inner = Obj(YMBRA_TYPE_CONTAINER, "", inner);
+        for (int i = 0; i < levels; ++i) inner += open.substr(0, cut);
+        for (int i = 0; i < levels; ++i) inner += open.substr(cut + 1);
         return Doc(Obj(YMBRA_TYPE_DASHBOARD, "", Obj(YMBRA_TYPE_LAYER, "", inner)));
     };
     TempDir dir;
