@@ -880,13 +880,14 @@ wxVariant EntryValue(wxPropertyGrid* grid, const char* name) {
 
 }  // namespace
 
-int YGridEnumIndex(wxPropertyGrid* grid, const char* name, const char16_t* const* texts, int count) {
+int32_t YGridEnumValue(wxPropertyGrid* grid, const char* name, const char16_t* const* texts, const int32_t* values,
+                       int count, int32_t fallback, int32_t current) {
     wxPGProperty* property = grid ? grid->GetPropertyByName(name) : nullptr;
-    if (!property) return -1;
+    if (!property) return current;
     const wxString shown = property->GetValueAsString();
     for (int i = 0; i < count; ++i)
-        if (shown == YGridLabel(texts[i])) return i;
-    return -1;
+        if (shown == YGridLabel(texts[i])) return values[i];
+    return fallback;
 }
 
 bool YGridBool(wxPropertyGrid* grid, const char* name, bool current) {
