@@ -424,6 +424,8 @@ int PArchiveZip::GetType() { return PARCHIVE_TYPE_ZIP; }
 
 int PArchiveZip::Open(const PString& path, int access, int openType) {
     if (m_zip) return PFILE_ERR_ALREADYOPEN;
+    // Refused before the file is opened: opening it could already have emptied an existing file.
+    if (access != PFILE_ACCESS_READ && access != PFILE_ACCESS_WRITE) return PFILE_ERR_ACCESS;
     PFileStdio* file = new (std::nothrow) PFileStdio();
     if (!file) return PFILE_ERR_NOMEM;
     int status = file->Open(path, access, openType);
@@ -501,11 +503,15 @@ int PArchiveZip::Close() {
 int64_t PArchiveZip::FindEntry(const std::string& name) {
     if (!m_zip) return -1;
     zip_int64_t count = zip_get_num_entries(m_zip, 0);
+    int64_t folded = -1;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* entryName = zip_get_name(m_zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        if (entryName && EqualNoCase(entryName, name)) return i;
+        if (!entryName || !EqualNoCase(entryName, name)) continue;
+        // Archives made elsewhere may hold names that differ only in case: the exact one wins.
+        if (name == entryName) return i;
+        if (folded < 0) folded = i;
     }
-    return -1;
+    return folded;
 }
 
 void PArchiveZip::ForgetEntryFile(PArchiveZipFile* file) {

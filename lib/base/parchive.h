@@ -107,7 +107,7 @@ public:
 
 protected:
     friend class PArchiveZipFile;
-    // Index of the entry named name (case of ASCII letters ignored), or -1.
+    // Index of the entry named name (case of ASCII letters ignored, an exact match first), or -1.
     int64_t FindEntry(const std::string& name);
     // Adds a deflated entry holding size bytes of block (malloc'd, taken over in every case).
     int AddEntry(const std::string& name, uint8_t* block, int64_t size);

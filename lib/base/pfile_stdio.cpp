@@ -83,6 +83,12 @@ int PFileStdio::Open(const PString& path, int access, int openType) {
     PStringA bytes = WideToUtf8(path.c_str());
     FILE* f = std::fopen(bytes.c_str(), fullMode.c_str());
     if (!f) return PFILE_ERR_OPEN;
+    // A folder opens for reading here, but it is no file.
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return PFILE_ERR_OPEN;
+    }
     m_stream = f;
     m_lastOp = LastOp::None;
     return PFILE_OK;

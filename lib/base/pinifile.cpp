@@ -93,10 +93,12 @@ bool PIniFile::AddSection(const char16_t* name, const char16_t* comment) {
 }
 
 bool PIniFile::RemoveSection(const char16_t* name) {
+    // The name may be the text of a section deleted below: compare with a copy.
+    const PString target(name);
     bool removed = false;
     for (uint32_t i = 0; i < m_sections.GetCount();) {
         PIniSection* s = static_cast<PIniSection*>(m_sections.Item(i));
-        if (SameName(s->name, name)) {
+        if (SameName(s->name, target.c_str())) {
             delete s;
             m_sections.RemoveAt(i);
             removed = true;

@@ -7,6 +7,9 @@
 #include "base/pstring.h"
 #include "base/pstring_impl.h"
 
+#include <functional>
+#include <string>
+
 namespace {
 
 // Windows-1252 bytes 0x80-0x9F; the five bytes the code page leaves undefined map to the C1
@@ -40,6 +43,21 @@ private:
 
 size_t InputLength(const char* text, int count) {
     return count < 0 ? pstr::Length(text) : pstr::LengthMax(text, static_cast<size_t>(count));
+}
+
+// Input that lies inside the output string's own buffer is copied before the output is cleared and
+// reallocated, so that converting a string's own text gives the conversion of the text as it was.
+// Returns the text to read and sets count to its length.
+const char* OutsideOutput(const char* text, int& count, const PStringA& out, std::string& copy) {
+    const char* buffer = out.c_str();
+    if (!text || out.GetCapacity() <= 0 || std::less<const char*>()(text, buffer) ||
+        !std::less<const char*>()(text, buffer + out.GetCapacity()))
+        return text;
+    size_t max = static_cast<size_t>(buffer + out.GetCapacity() - text);
+    if (count >= 0 && static_cast<size_t>(count) < max) max = static_cast<size_t>(count);
+    copy.assign(text, pstr::LengthMax(text, max));
+    count = static_cast<int>(copy.size());
+    return copy.c_str();
 }
 
 void EncodeUnits(Writer<PStringA>& w, char16_t unit) {
@@ -87,6 +105,8 @@ void ConvertWideToUtf8(const char16_t* text, PStringA& out, int count) {
 }
 
 void ConvertLatin1ToUtf8(const char* text, PStringA& out, int count) {
+    std::string copy;
+    text = OutsideOutput(text, count, out, copy);
     out.Clear();
     if (!text || count == 0) return;
     size_t n = InputLength(text, count);
@@ -96,6 +116,8 @@ void ConvertLatin1ToUtf8(const char* text, PStringA& out, int count) {
 }
 
 void ConvertAnsiToUtf8(const char* text, PStringA& out, int count) {
+    std::string copy;
+    text = OutsideOutput(text, count, out, copy);
     out.Clear();
     if (!text || count == 0) return;
     size_t n = InputLength(text, count);
@@ -117,6 +139,8 @@ void ConvertUtf8ToWide(const char* text, PString& out, int count) {
 }
 
 void ConvertUtf8ToAnsi(const char* text, PStringA& out, int count) {
+    std::string copy;
+    text = OutsideOutput(text, count, out, copy);
     out.Clear();
     if (!text || count == 0) return;
     size_t n = InputLength(text, count);
@@ -131,6 +155,8 @@ void ConvertUtf8ToAnsi(const char* text, PStringA& out, int count) {
 }
 
 void ConvertUtf8ToLatin1(const char* text, PStringA& out, int count) {
+    std::string copy;
+    text = OutsideOutput(text, count, out, copy);
     out.Clear();
     if (!text || count == 0) return;
     size_t n = InputLength(text, count);

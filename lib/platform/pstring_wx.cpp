@@ -14,7 +14,10 @@ PString ToPString(const wxString& text) {
     for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
         uint32_t c = static_cast<uint32_t>((*it).GetValue());
         if (c == 0) break;
-        if (c < 0x10000) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            // A surrogate code point is no character; copied as it is, two of them would make one pair.
+            units.push_back(kReplacement);
+        } else if (c < 0x10000) {
             units.push_back(static_cast<char16_t>(c));
         } else if (c <= 0x10FFFF) {
             c -= 0x10000;

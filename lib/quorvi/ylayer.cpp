@@ -31,7 +31,7 @@ YmbraLayer* LowerVisibleLayer(YmbraLayer* layer) {
 
 // ---- Cache ----
 
-YmbraLayerCache::YmbraLayerCache() : m_surface(nullptr), m_width(0), m_height(0) {}
+YmbraLayerCache::YmbraLayerCache() : m_surface(nullptr), m_width(0), m_height(0), m_content(CAIRO_CONTENT_COLOR) {}
 
 YmbraLayerCache::~YmbraLayerCache() { Release(); }
 
@@ -46,14 +46,11 @@ void YmbraLayerCache::Ensure(YmbraRenderInfo* info, YmbraLayer* layer) {
     const int width = info->GetWidth();
     const int height = info->GetHeight();
     // A surface of the wrong kind (the transparency setting changed) is renewed like one of the wrong size.
-    if (m_surface && m_width == width && m_height == height &&
-        cairo_surface_get_content(m_surface) == WantedContent(layer)) {
-        return;
-    }
+    const cairo_content_t content = WantedContent(layer);
+    if (m_surface && m_width == width && m_height == height && m_content == content) return;
     Release();
     if (width <= 0 || height <= 0) return;
-    cairo_surface_t* surface =
-        cairo_surface_create_similar(cairo_get_target(info->GetContext()), WantedContent(layer), width, height);
+    cairo_surface_t* surface = cairo_surface_create_similar(cairo_get_target(info->GetContext()), content, width, height);
     // Too large for the target, or a target in error: no cache, and nothing to composite.
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
@@ -62,11 +59,12 @@ void YmbraLayerCache::Ensure(YmbraRenderInfo* info, YmbraLayer* layer) {
     m_surface = surface;
     m_width = width;
     m_height = height;
+    m_content = content;
 }
 
 bool YmbraLayerCache::IsStale(YmbraRenderInfo* info, YmbraLayer* layer) const {
     return (layer && layer->IsDirty()) || m_width != info->GetWidth() || m_height != info->GetHeight() ||
-           !m_surface || cairo_surface_get_content(m_surface) != WantedContent(layer);
+           !m_surface || m_content != WantedContent(layer);
 }
 
 void YmbraLayerCache::Prepare(YmbraRenderInfo* info, YmbraLayer* layer) {

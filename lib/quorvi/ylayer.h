@@ -43,6 +43,7 @@ private:
     cairo_surface_t* m_surface;
     int32_t m_width;
     int32_t m_height;
+    cairo_content_t m_content;  // what the surface was made for: with alpha or colour only
 };
 
 class YmbraLayer : public YmbraContainer {

@@ -80,9 +80,6 @@ struct LimitedZip : PArchiveZip {
     }
 };
 
-uint32_t Le32(const std::string& s, size_t at) {
-    return uint8_t(s[at]) | uint8_t(s[at + 1]) << 8 | uint8_t(s[at + 2]) << 16 | uint32_t(uint8_t(s[at + 3])) << 24;
-}
 void PutLe32(std::string& s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
 }
@@ -147,6 +144,25 @@ TEST(PArchiveZip, RoundTripInMemory) {
     EXPECT_EQ(a.Close(), PFILE_OK);
     EXPECT_FALSE(a.FindFirst(name, W("*")));
     EXPECT_STREQ(Bytes(borrowed).c_str(), bytes.c_str());
+}
+
+// Names are looked up ignoring case; where an archive made elsewhere holds names that differ only in
+// case, the exact one is found.
+TEST(PArchiveZip, ExactNameWinsOverCaseTwin) {
+    PFileMemoryBuffer made;
+    MakeArchive(made, {{"a.txt", "lower"}, {"b.txt", "UPPER!"}});
+    std::string bytes = Bytes(made);
+    for (size_t at = bytes.find("b.txt"); at != std::string::npos; at = bytes.find("b.txt", at)) bytes[at] = 'A';
+    PFileMemoryBuffer twins;
+    ASSERT_EQ(twins.OpenOnBuffer(bytes.data(), static_cast<int64_t>(bytes.size())), PFILE_OK);
+    PArchiveZip a;
+    ASSERT_EQ(a.Open(&twins, PFILE_ACCESS_READ, false), PFILE_OK);
+    EXPECT_EQ(Extract(a, "A.txt"), "UPPER!");
+    EXPECT_EQ(Extract(a, "a.txt"), "lower");
+    EXPECT_EQ(Extract(a, "A.TXT"), "lower");  // no exact match: the first in archive order
+    int64_t size = 0;
+    EXPECT_EQ(a.GetEntryInfo(W("A.txt"), &size, nullptr), PFILE_OK);
+    EXPECT_EQ(size, 6);
 }
 
 TEST(PArchiveZip, StatusTable) {
@@ -244,6 +260,8 @@ TEST(PArchiveZip, OnDiskThroughPaths) {
     }
     PArchiveZip a;
     EXPECT_EQ(a.Open(wpath, PFILE_ACCESS_READ, PFILE_CREATE_ALWAYS), PFILE_ERR_ACCESS);  // the file's own check
+    // An access the archive refuses leaves the file on disk as it was.
+    EXPECT_EQ(a.Open(wpath, PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS), PFILE_ERR_ACCESS);
     ASSERT_EQ(a.Open(wpath, PFILE_ACCESS_READ, PFILE_OPEN_EXISTING), PFILE_OK);
     EXPECT_EQ(Extract(a, "one.txt"), "1");
     a.Close();

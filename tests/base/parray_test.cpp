@@ -164,7 +164,9 @@ TEST(PArray, StringArrayFindAndSort) {
     for (const Case& c : cases) {
         uint32_t index = 0;
         EXPECT_EQ(a.Find(c.text, &index, c.caseSensitive), c.found) << U8(c.text);
-        if (c.found) EXPECT_EQ(index, c.index) << U8(c.text);
+        if (c.found) {
+            EXPECT_EQ(index, c.index) << U8(c.text);
+        }
     }
     PArrayString s(a);
     s.Sort(true, true);

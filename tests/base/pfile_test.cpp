@@ -156,6 +156,11 @@ TEST(PFileStdio, OpenStatusTable) {
             EXPECT_FALSE(Exists(path));
         }
     }
+    // A folder is no file: opening it for reading fails instead of giving a file whose reads fail.
+    TempDir dir;
+    PFileStdio f;
+    EXPECT_EQ(f.Open(W(dir.Dir()), R, PFILE_OPEN_EXISTING), PFILE_ERR_OPEN);
+    EXPECT_FALSE(f.IsOpen());
 }
 
 TEST(PFileStdio, ReadWriteSwitchesOnAnUpdateStream) {

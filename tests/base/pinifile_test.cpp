@@ -189,7 +189,7 @@ TEST(PIniFile, SectionOperations) {
 
     EXPECT_TRUE(ini.RenameSection(u"c", u"Renamed"));
     EXPECT_FALSE(ini.RenameSection(u"c", u"x"));
-    EXPECT_TRUE(ini.RemoveSection(u"a"));  // both copies
+    EXPECT_TRUE(ini.RemoveSection(ini.GetSection(0)->name.c_str()));  // both copies, by the first one's own name
     EXPECT_FALSE(ini.RemoveSection(u"a"));
     ASSERT_EQ(ini.GetSectionCount(), 1u);
     EXPECT_EQ(SaveBytes(ini), "[Renamed]\nk=2\n");

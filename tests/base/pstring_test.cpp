@@ -442,4 +442,19 @@ TEST(PString, Latin1AndAnsi) {
     for (int b = 1; b < 256; ++b) EXPECT_EQ(WideToAnsiByte(AnsiByteToWide(static_cast<unsigned char>(b))), b);
 }
 
+// The 8-bit conversions clear and reallocate their output: input taken from the output string itself
+// is converted as it was before the call (and never read from the freed buffer).
+TEST(PString, ConvertingAStringsOwnText) {
+    PStringA s("\xef\xbb\xbf" "caf\xc3\xa9");
+    ConvertUtf8ToLatin1(s.c_str() + 3, s, -1);  // skipping a byte order mark in place
+    EXPECT_EQ(Hex(s), "63 61 66 E9");
+    ConvertLatin1ToUtf8(s.c_str(), s, -1);
+    EXPECT_EQ(Hex(s), "63 61 66 C3 A9");
+    ConvertUtf8ToAnsi(s.c_str() + 1, s, 3);
+    EXPECT_EQ(Hex(s), "61 66");
+    PStringA t("x\x80\xe9");
+    ConvertAnsiToUtf8(t.c_str() + 1, t, -1);
+    EXPECT_EQ(Hex(t), "E2 82 AC C3 A9");
+}
+
 }  // namespace

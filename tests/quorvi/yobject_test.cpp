@@ -95,6 +95,30 @@ TEST(ObjectTree, AppendLinksTheChildAndDirtiesEveryAncestor) {
     root.RemoveChild(&middle);
 }
 
+TEST(ObjectTree, DirtyPropagationGoesThroughOverrides) {
+    // A layer-like parent whose own SetDirty must run when a descendant is marked.
+    struct Marking : Probe {
+        void SetDirty(bool dirty) override {
+            if (dirty) marks++;
+            Probe::SetDirty(dirty);
+        }
+        int marks = 0;
+    };
+    Marking top;
+    Probe* middle = new Probe;
+    Probe* leaf = new Probe;
+    top.AppendChild(middle);
+    middle->AppendChild(leaf);
+    CleanTree(&top);
+    top.marks = 0;
+    leaf->SetDirty(true);
+    EXPECT_EQ(top.marks, 1);
+    EXPECT_TRUE(middle->IsDirty());
+    EXPECT_TRUE(top.IsDirty());
+    leaf->SetDirty(false);
+    EXPECT_EQ(top.marks, 1);
+}
+
 TEST(ObjectTree, MovesSwapNeighboursAndKeepTheHead) {
     Probe parent;
     Probe *a = new Probe, *b = new Probe, *c = new Probe;
