@@ -395,18 +395,18 @@ void YmbraText::WriteXml(TiXmlElement* properties) const {
     WriteDoubleElement(properties, u"rotation_angle", m_rotationAngle);
     WriteBoolElement(properties, u"use_obdii_value", m_useObdiiValue);
     if (m_useObdiiValue) m_obdiiValue.WriteXml(properties, u"obdii_value");
-    TiXmlElement* font = nullptr;
     if (properties) {
         XmlRemoveChildElements(properties, u"text_font");
-        font = XmlAddChildElement(properties, u"text_font");
-    }
-    if (font) {
-        WriteTextElement(font, u"face_name", m_font.GetFaceName());
-        WriteBoolElement(font, u"bold", m_font.GetBold());
-        WriteBoolElement(font, u"italic", m_font.GetItalic());
-        WriteDoubleElement(font, u"font_height", m_font.GetHeight());
-        WriteDoubleElement(font, u"font_width", m_font.GetWidth());
-        WriteUIntElement(font, u"font_layout_method", static_cast<uint32_t>(m_font.GetFitMode()));
+        TiXmlElement* font = XmlNewElement(u"text_font");
+        if (font) {
+            WriteTextElement(font, u"face_name", m_font.GetFaceName());
+            WriteBoolElement(font, u"bold", m_font.GetBold());
+            WriteBoolElement(font, u"italic", m_font.GetItalic());
+            WriteDoubleElement(font, u"font_height", m_font.GetHeight());
+            WriteDoubleElement(font, u"font_width", m_font.GetWidth());
+            WriteUIntElement(font, u"font_layout_method", static_cast<uint32_t>(m_font.GetFitMode()));
+            XmlLinkChild(properties, font);
+        }
     }
     YmbraWriteShapeStyle(*this, properties, u"text_pen", u"text_brush");
 }
