@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/any.h>
 #include <wx/dcmemory.h>
+#include <wx/textctrl.h>
 
 #include <cmath>
 
@@ -438,4 +439,23 @@ TEST(GridValues, ClassRegistryBuildsDefaults) {
         grid->Append(p);
         EXPECT_EQ(Str(p->GetValueAsString()), c.text) << c.name;
     }
+}
+
+// Typing into the grid's own text editor and committing: a good text becomes the value, a text the
+// parser cannot read leaves the value as it was.
+TEST(GridValues, EditorCommitsParsedTexts) {
+    grid_test::Grid grid;
+    grid->Show();
+    wxPGProperty* stops = grid->Append(
+        new YmbraColorStopArrayProperty(wxS("s"), wxS("s"), Stops({{50, PGColor(255, 0, 0, 128)}})));
+    auto commit = [&](const char* text) {
+        EXPECT_TRUE(grid->SelectProperty(stops));
+        wxTextCtrl* editor = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
+        if (!editor) return std::string("no editor");
+        editor->SetValue(wxString::FromUTF8(text));
+        grid->CommitChangesFromEditor();
+        return Str(stops->GetValueAsString());
+    };
+    EXPECT_EQ(commit("[10, (1, 2, 3), 4]  [90, (5, 6, 7)]"), "[10, (1, 2, 3), 4]  [90, (5, 6, 7), 255]");
+    EXPECT_EQ(commit("[20, (1, two, 3), 4]"), "[10, (1, 2, 3), 4]  [90, (5, 6, 7), 255]");
 }
