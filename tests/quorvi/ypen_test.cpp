@@ -68,6 +68,7 @@ TEST(Pen, UnusableSettingsStrokeNothingAndLaterDrawingStillWorks) {
         {"negative gap", List({2}), List({-1}), 4},
         {"infinite width", List({0}), List({0}), INFINITY},
         {"NaN width", List({0}), List({0}), std::nan("")},
+        {"width beyond the device range", List({0}), List({0}), 2e9},
     };
     for (Case& c : cases) {
         for (bool uniform : {true, false}) {
