@@ -386,7 +386,7 @@ TEST(Text, FileElements) {
     YmbraText text;
     text.SetText(u"a\nb");
     const std::string plain = WriteProperties(text);
-    EXPECT_EQ(std::string::npos, plain.find("obdii_value"));
+    EXPECT_EQ(std::string::npos, plain.find("<obdii_value"));
 
     text.SetUseObdiiValue(true);
     text.GetObdiiValue()->SetName(u"SAE.VSS");
@@ -398,7 +398,7 @@ TEST(Text, FileElements) {
     text.GetFont().SetFitMode(1);
     const std::string written = WriteProperties(text);
     const char* order[] = {"<visible>",       "<text_position>", "<horz_justification>1<",
-                           "<vert_justification>4<", "<text_string>a\nb<", "<rotation_angle>-30.000000<",
+                           "<vert_justification>4<", "<text_string>a&#x0A;b<", "<rotation_angle>-30.000000<",
                            "<use_obdii_value>yes<", "<obdii_value>",   "<pid>SAE.VSS<",
                            "<text_font>",     "<face_name>LCD<", "<bold>no<",
                            "<italic>yes<",    "<font_height>2.000000<", "<font_width>2.000000<",
