@@ -155,7 +155,8 @@ TEST(Pen, ScaleUsesTheMeanFactorAndCopiesAreIndependent) {
     EXPECT_EQ((std::vector<double>{9}), Values(pen.GetGapSizes()));
     EXPECT_EQ(2, copy.GetWidth());
     EXPECT_EQ((std::vector<double>{1, 2}), Values(copy.GetDashSizes()));
-    copy = copy;
+    const YmbraPen& same = copy;
+    copy = same;  // assigning a pen to itself changes nothing
     EXPECT_EQ(3, copy.GetGapSizes()[0]);
 }
 

@@ -360,7 +360,8 @@ TEST(Shapes, CloneCopiesFieldsAndChildrenDeeply) {
     YmbraEllipse a, b;
     b.SetRadii(2, 3);
     a = b;
-    a = a;
+    const YmbraEllipse& same = a;
+    a = same;
     EXPECT_EQ(3, a.GetVerticalRadius());
 }
 
