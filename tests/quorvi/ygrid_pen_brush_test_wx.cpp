@@ -195,11 +195,13 @@ TEST(GridBrush, FallBacksAndTypedValues) {
     EXPECT_TRUE(grid_test::Type(grid.get(), "Brush_GradientColorStops", "[0, (1, 2, 3), 4]"));
     EXPECT_FALSE(grid_test::Type(grid.get(), "Brush_GradientColorStops", "[0, (1, x, 3), 4]"));
     EXPECT_TRUE(grid_test::Type(grid.get(), "Brush_HatchOpacity", "256"));
+    EXPECT_TRUE(grid_test::Type(grid.get(), "Brush_ImageOpacity", "4294967297"));
     EXPECT_TRUE(grid_test::Type(grid.get(), "Brush_GradientPoint1.Y", "-5"));
     brush.OnPropertiesChanged(grid.get());
     ASSERT_EQ(brush.GetColorStops().GetCount(), 1u);
     EXPECT_EQ(brush.GetColorStops().Item(0)->color.blue, 3);
     EXPECT_EQ(brush.GetHatchColor().alpha, 0);
+    EXPECT_EQ(brush.GetImageOpacity(), 1);  // the low 32 bits of 2^32 + 1
     EXPECT_EQ(brush.GetGradientPoint1().y, -5);
     EXPECT_EQ(brush.GetGradientPoint1().x, 40);
 }
