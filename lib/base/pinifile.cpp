@@ -327,6 +327,7 @@ bool PIniFile::Load(PFile* file, bool unescape) {
             const int n = rest.Length();
             if (n > 0 && rest[0] == u'"') {
                 e->quoted = true;
+                e->value.Reserve(n);  // filled one character at a time below
                 int i = 1;
                 bool closed = false;
                 while (i < n) {
