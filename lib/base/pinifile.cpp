@@ -14,6 +14,15 @@ const char16_t kBlanks[] = u" \t\n\r";
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 bool IsCommentStart(char16_t c) { return c == u';' || c == u'#'; }
 
+// Appends to a list of sections or lines. The lists grow by a step that keeps up with their length,
+// so a document of many lines is read in linear time (four slots at a time would copy the list over
+// and over).
+void Append(PArrayPtr& list, void* item) {
+    const uint32_t step = list.GetCount() / 2;
+    if (step > list.GetGrowStep()) list.SetGrowStep(step > (1u << 20) ? 1u << 20 : step);
+    list.Add(item);
+}
+
 bool SameName(const PString& a, const char16_t* b) { return a.CmpNoCase(b ? b : u"") == 0; }
 
 const PString& EmptyText() {
@@ -69,7 +78,7 @@ PIniSection* PIniFile::AppendSection(const char16_t* name, const char16_t* comme
     PIniSection* s = new PIniSection;
     s->name = name;
     s->comment = comment;
-    m_sections.Add(s);
+    Append(m_sections, s);
     m_modified = true;
     return s;
 }
@@ -125,8 +134,8 @@ bool PIniFile::CopySection(const PIniFile& source, const char16_t* name, const c
     PIniSection* copy = new PIniSection;
     copy->name = (newName && newName[0]) ? PString(newName) : src->name;
     copy->comment = src->comment;
-    for (uint32_t i = 0; i < src->GetCount(); ++i) copy->entries.Add(new PIniEntry(*src->Entry(i)));
-    m_sections.Add(copy);
+    for (uint32_t i = 0; i < src->GetCount(); ++i) Append(copy->entries, new PIniEntry(*src->Entry(i)));
+    Append(m_sections, copy);
     m_modified = true;
     return true;
 }
@@ -140,7 +149,7 @@ bool PIniFile::AddEntry(const char16_t* key, const char16_t* value, const char16
     e->key = key;
     e->value = value;
     e->comment = comment;
-    s->entries.Add(e);
+    Append(s->entries, e);
     m_modified = true;
     return true;
 }
@@ -151,7 +160,7 @@ bool PIniFile::AddComment(const char16_t* text, const char16_t* section) {
     PIniEntry* e = new PIniEntry;
     e->isComment = true;
     e->comment = text;
-    s->entries.Add(e);
+    Append(s->entries, e);
     m_modified = true;
     return true;
 }
@@ -315,7 +324,7 @@ bool PIniFile::Load(PFile* file, bool unescape) {
         if (IsCommentStart(line[0])) {
             e->isComment = true;
             e->comment = line;
-            current->entries.Add(e);
+            Append(current->entries, e);
             continue;
         }
         const int sep = line.FindFirstOf(u"=:");
@@ -367,7 +376,7 @@ bool PIniFile::Load(PFile* file, bool unescape) {
                 }
             }
         }
-        current->entries.Add(e);
+        Append(current->entries, e);
     }
     m_modified = false;
     return true;

@@ -118,6 +118,15 @@ TEST(PIniFile, DocumentShapeOnReading) {
     }
     LoadBytes(ini, utf16, false);
     EXPECT_EQ(Narrow(ini.Get(u"key", u"w")), "val");
+
+    // Many lines: the line list grows by steps that keep up with it (four slots at a time would copy
+    // the list over and over), and every line is there in order.
+    std::string many = "[Big]\n";
+    for (int i = 0; i < 20000; ++i) many += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    LoadBytes(ini, many, false);
+    ASSERT_EQ(ini.GetEntryCount(u"big"), 20000u);
+    EXPECT_EQ(Narrow(ini.GetEntryValue(u"Big", 19999)), "19999");
+    EXPECT_GT(ini.FindSection(u"Big")->entries.GetGrowStep(), 1000u);
 }
 
 TEST(PIniFile, GettersOnValues) {
