@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "base/numtext.h"
 #include "base/pfile.h"
@@ -288,6 +289,17 @@ bool PIniFile::Load(PFile* file, bool unescape) {
     Clear();
     PString currentName;
     PIniSection* current = nullptr;  // found or made when its first line arrives
+    // The first section of each name (ASCII letters folded), so that a document of many sections is
+    // read in linear time; FindSection would search the whole list for every header.
+    std::unordered_map<std::u16string, PIniSection*> byName;
+    auto sectionNamed = [&](const PString& name, const PString& comment) {
+        std::u16string key(name.c_str(), size_t(name.Length()));
+        for (char16_t& c : key)
+            if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+        PIniSection*& found = byName[key];
+        if (!found) found = AppendSection(name.c_str(), comment.c_str());
+        return found;
+    };
     PStringA raw;
     std::string bytes;
     PString line;
@@ -311,15 +323,11 @@ bool PIniFile::Load(PFile* file, bool unescape) {
             PString comment;
             if (!after.IsEmpty() && IsCommentStart(after[0])) comment = after;
             // A repeated header continues the section of that name.
-            current = FindSection(name.c_str());
-            if (!current) current = AppendSection(name.c_str(), comment.c_str());
+            current = sectionNamed(name, comment);
             currentName = name;
             continue;
         }
-        if (!current) {
-            current = FindSection(currentName.c_str());
-            if (!current) current = AppendSection(currentName.c_str(), u"");
-        }
+        if (!current) current = sectionNamed(currentName, PString());
         PIniEntry* e = new PIniEntry;
         if (IsCommentStart(line[0])) {
             e->isComment = true;
