@@ -1,0 +1,121 @@
+#include "quorvi/yarc.h"
+
+#include <new>
+
+#include "base/xmlwrite.h"
+#include "pgraphics/pgpath.h"
+#include "quorvi/yelements.h"
+#include "quorvi/yrender.h"
+#include "quorvi/yshape.h"
+#include "quorvi/ytranslate.h"
+
+YmbraArc::YmbraArc()
+    : m_centerPoint(40, 40),
+      m_horizontalRadius(20.0),
+      m_verticalRadius(20.0),
+      m_angle(180.0),
+      m_sweep(90.0),
+      m_width(2.0) {}
+
+YmbraArc::YmbraArc(const YmbraArc& other)
+    : YmbraObject(other),
+      m_centerPoint(other.m_centerPoint),
+      m_horizontalRadius(other.m_horizontalRadius),
+      m_verticalRadius(other.m_verticalRadius),
+      m_angle(other.m_angle),
+      m_sweep(other.m_sweep),
+      m_width(other.m_width) {}
+
+YmbraArc& YmbraArc::operator=(const YmbraArc& other) {
+    if (this == &other) return *this;
+    YmbraObject::operator=(other);
+    m_centerPoint = other.m_centerPoint;
+    m_horizontalRadius = other.m_horizontalRadius;
+    m_verticalRadius = other.m_verticalRadius;
+    m_angle = other.m_angle;
+    m_sweep = other.m_sweep;
+    m_width = other.m_width;
+    return *this;
+}
+
+YmbraArc::~YmbraArc() = default;
+
+int32_t YmbraArc::GetType() const { return YMBRA_TYPE_ARC; }
+
+PString YmbraArc::GetTypeName() const { return YTr(u"Arc"); }
+
+YmbraObject* YmbraArc::Clone() const { return new (std::nothrow) YmbraArc(*this); }
+
+void YmbraArc::Render(YmbraRenderInfo* info) { YmbraRenderShapePath(this, info, GetPath(info)); }
+
+cairo_path_t* YmbraArc::GetPath(YmbraRenderInfo* info) {
+    const double h = m_width * 0.5;
+    const double a1 = m_angle * YMBRA_DEG_TO_RAD;
+    const double a2 = (m_angle + m_sweep) * YMBRA_DEG_TO_RAD;
+    const bool drawable = YmbraAllFinite({m_centerPoint.x, m_centerPoint.y, m_horizontalRadius + h,
+                                          m_verticalRadius + h, m_horizontalRadius - h, m_verticalRadius - h, a1, a2});
+    return YmbraShapePath(info, drawable, [&](cairo_t* cr) {
+        const double cx = m_centerPoint.x, cy = m_centerPoint.y;
+        // Out along the outer edge, back along the inner one; the line between them comes from
+        // the arc functions, the closing one from cairo_close_path.
+        PGPathEllipticalArc(cr, cx, cy, m_horizontalRadius + h, m_verticalRadius + h, a1, a2, 0);
+        PGPathEllipticalArc(cr, cx, cy, m_horizontalRadius - h, m_verticalRadius - h, a2, a1, 1);
+        cairo_close_path(cr);
+    });
+}
+
+void YmbraArc::Transform(const cairo_matrix_t* matrix, double sx, double sy) {
+    YmbraTransformPoint(matrix, m_centerPoint);
+    m_horizontalRadius *= sx;
+    m_verticalRadius *= sy;
+    m_width *= YmbraUndirectedScale(sx, sy);
+    YmbraObject::Transform(matrix, sx, sy);
+}
+
+void YmbraArc::WriteXml(TiXmlElement* properties) const {
+    YmbraObject::WriteXml(properties);
+    WritePointElement(properties, u"center_point", m_centerPoint);
+    XmlSetChildDouble(properties, u"horz_radius", m_horizontalRadius);
+    XmlSetChildDouble(properties, u"vert_radius", m_verticalRadius);
+    XmlSetChildDouble(properties, u"angle", m_angle);
+    XmlSetChildDouble(properties, u"sweep", m_sweep);
+    XmlSetChildDouble(properties, u"width", m_width);
+    YmbraWriteShapeStyle(*this, properties, u"arc_pen", u"arc_brush");
+}
+
+void YmbraArc::ReadXml(PXml* reader, PXmlNode properties) {
+    YmbraObject::ReadXml(reader, properties);
+    m_centerPoint = ReadPointElement(reader, properties, u"center_point");
+    m_horizontalRadius = ReadDoubleElement(reader, properties, u"horz_radius");
+    m_verticalRadius = ReadDoubleElement(reader, properties, u"vert_radius");
+    m_angle = ReadDoubleElement(reader, properties, u"angle");
+    m_sweep = ReadDoubleElement(reader, properties, u"sweep");
+    m_width = ReadDoubleElement(reader, properties, u"width");
+    YmbraReadShapeStyle(*this, reader, properties, u"arc_pen", u"arc_brush");
+}
+
+void YmbraArc::SetCenterPoint(const PGPoint& center) {
+    m_centerPoint = center;
+    SetDirty(true);
+}
+
+void YmbraArc::SetRadii(double horizontal, double vertical) {
+    m_horizontalRadius = horizontal;
+    m_verticalRadius = vertical;
+    SetDirty(true);
+}
+
+void YmbraArc::SetAngle(double angle) {
+    m_angle = angle;
+    SetDirty(true);
+}
+
+void YmbraArc::SetSweep(double sweep) {
+    m_sweep = sweep;
+    SetDirty(true);
+}
+
+void YmbraArc::SetWidth(double width) {
+    m_width = width;
+    SetDirty(true);
+}
