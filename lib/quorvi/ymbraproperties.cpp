@@ -896,14 +896,16 @@ bool YGridBool(wxPropertyGrid* grid, const char* name, bool current) {
     return value.GetBool();
 }
 
+namespace {
+long Low32(uint64_t value) { return static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(value))); }
+}  // namespace
+
 long YGridLong(wxPropertyGrid* grid, const char* name, long current) {
     const wxVariant value = EntryValue(grid, name);
     if (value.IsNull()) return current;
-    if (value.GetType() == wxS("long")) return value.GetLong();
-    if (value.GetType() == wxS("longlong"))
-        return static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(value.GetLongLong().GetValue())));
-    if (value.GetType() == wxS("ulonglong"))
-        return static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(value.GetULongLong().GetValue())));
+    if (value.GetType() == wxS("long")) return Low32(static_cast<uint64_t>(value.GetLong()));
+    if (value.GetType() == wxS("longlong")) return Low32(static_cast<uint64_t>(value.GetLongLong().GetValue()));
+    if (value.GetType() == wxS("ulonglong")) return Low32(value.GetULongLong().GetValue());
     return current;
 }
 

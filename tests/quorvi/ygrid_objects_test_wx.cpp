@@ -214,6 +214,20 @@ TEST(GridObjects, LayerShowsTheContainerEntriesUnderItsOwnCategory) {
     EXPECT_EQ(lines[4], "[Layer]");
     EXPECT_EQ(lines[5], "Container_OffsetX|Offset X|0");
     EXPECT_EQ(lines[13], "Container_EnableClipping|Clip To First Child|False");
+
+    // A change read back into the bottom layer redraws the layers above it as well.
+    Ymbraboard board;
+    paint_test::Canvas canvas(10, 10);
+    board.RenderToContext(canvas.cr(), 10, 10);
+    YmbraObject* bottom = board.GetFirstChild();
+    ASSERT_FALSE(bottom->GetNextSibling()->IsDirty());
+    grid_test::Grid grid;
+    bottom->AddProperties(grid.get());
+    EXPECT_TRUE(grid_test::Type(grid.get(), "Container_OffsetX", "3"));
+    bottom->OnPropertiesChanged(grid.get());
+    EXPECT_TRUE(bottom->IsDirty());
+    EXPECT_TRUE(bottom->GetNextSibling()->IsDirty());
+    EXPECT_TRUE(board.IsDirty());
 }
 
 TEST(GridObjects, DashboardEntriesAndReadBack) {
