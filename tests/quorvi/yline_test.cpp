@@ -53,9 +53,11 @@ std::vector<Polygon> Polygons(cairo_path_t* path) {
     return polygons;
 }
 
-// The line's outline between the two points, under the identity matrix.
+// The line's outline between the two points, in its own units. Cairo keeps path points in device
+// space to 1/256; a scale of 1000 keeps them to 4e-6 units.
 std::vector<Polygon> Outline(YmbraLine& line, const PGPoint& a, const PGPoint& b) {
     Canvas canvas(1, 1);
+    cairo_scale(canvas.cr(), 1000, 1000);
     YmbraRenderInfo info(canvas.cr(), 1, 1);
     cairo_path_t* path = line.GetPathBetween(&info, a, b);
     if (!path) return {};
@@ -150,10 +152,10 @@ TEST(Line, WidthProfilesGiveOutlinesWithVerticesOnTheBreakpoints) {
         ASSERT_EQ(2 * m, p.size());
         for (size_t i = 0; i < m; i++) {
             // Out along the upper side (the left, looking from start to end), back along the lower.
-            EXPECT_NEAR(c.xs[i], p[i].x, 1e-9) << i;
-            EXPECT_NEAR(50 - c.halves[i], p[i].y, 1e-6) << i;
-            EXPECT_NEAR(c.xs[i], p[2 * m - 1 - i].x, 1e-9) << i;
-            EXPECT_NEAR(50 + c.halves[i], p[2 * m - 1 - i].y, 1e-6) << i;
+            EXPECT_NEAR(c.xs[i], p[i].x, 1e-5) << i;
+            EXPECT_NEAR(50 - c.halves[i], p[i].y, 1e-5) << i;
+            EXPECT_NEAR(c.xs[i], p[2 * m - 1 - i].x, 1e-5) << i;
+            EXPECT_NEAR(50 + c.halves[i], p[2 * m - 1 - i].y, 1e-5) << i;
         }
     }
 
@@ -194,10 +196,10 @@ TEST(Line, DashWalks) {
             ASSERT_EQ(4u, outline[i].size());
             // Each stretch starts a thousandth of its own length after its nominal start.
             const double start = c.a.x + c.starts[i] * length / 100;
-            EXPECT_LT(start, outline[i][0].x) << i;
-            EXPECT_NEAR(start, outline[i][0].x, 0.02) << i;
+            const double end = outline[i][1].x;
+            EXPECT_NEAR(start + 0.001 * (end - start), outline[i][0].x, 1e-5) << i;
         }
-        EXPECT_NEAR(c.a.x + c.lastEnd * length / 100, outline.back()[1].x, 1e-9);
+        EXPECT_NEAR(c.a.x + c.lastEnd * length / 100, outline.back()[1].x, 1e-5);
     }
 
     // The dash walk of the drawn line: 10/5 on a horizontal line leaves the gaps empty.
