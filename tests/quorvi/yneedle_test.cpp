@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "quorvi/yboard.h"
 #include "quorvi/yneedle.h"
 #include "quorvi/yrender.h"
 #include "yobject_test_util.h"
 #include "ypaint_test_util.h"
+#include "yvalue_test_util.h"
 
 using object_test::CleanTree;
 using object_test::Probe;
@@ -429,4 +431,34 @@ TEST(Needle, FileElementsByKind) {
     EXPECT_EQ(0, bare.GetNeedleType());
     EXPECT_EQ(0.0, bare.GetSweep());
     EXPECT_EQ(0.0, bare.GetCenterPoint().x);
+}
+
+TEST(Needle, PulledValueTurnsTheNeedleOnTheDashboard) {
+    Ymbraboard board;
+    value_test::Host host;
+    host.Install(board);
+    YmbraNeedle* needle = new YmbraNeedle;
+    needle->AppendChild(new Probe(100, 50, 49, 40, 2));
+    needle->GetDataValue().SetName(u"SPEED");
+    board.GetFirstChild()->AppendChild(needle);
+
+    struct Case {
+        double number;
+        double x, y;  // a point of the bar, 30 units from the centre
+    };
+    const Case cases[] = {{0, 80, 50}, {100.0 / 3, 50, 80}, {200.0 / 3, 20, 50}, {500, 50, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        host.numbers[u"SPEED"] = c.number;
+        CleanTree(&board);
+        needle->UpdateValues(&board);
+        EXPECT_EQ(c.number != 0, needle->IsDirty());
+        EXPECT_EQ(c.number != 0, board.IsDirty());
+        Canvas canvas(200, 200);
+        board.RenderToContext(canvas.cr(), 200, 200);
+        EXPECT_EQ(kRed, At(canvas, c.x, c.y));
+    }
+    PArrayString names = board.GetFirstChild()->GetFirstChild()->GetValueNames();
+    ASSERT_EQ(1u, names.GetCount());
+    EXPECT_TRUE(names[0] == u"SPEED");
 }
