@@ -54,6 +54,26 @@ bool CopyFileInto(const PString& path, PFile* out, int64_t room) {
     return ok;
 }
 
+// A field name or file name inside a quoted Content-Disposition parameter: a quote, CR or LF would end
+// the parameter or the header line early, so they go out as %22, %0D and %0A (as browsers send them).
+PStringA DispositionText(const PString& text) {
+    PStringA utf8 = WideToUtf8(text.c_str());
+    PStringA out;
+    for (int i = 0; i < utf8.Length(); ++i) {
+        char c = utf8.c_str()[i];
+        if (c == '"') {
+            out += "%22";
+        } else if (c == '\r') {
+            out += "%0D";
+        } else if (c == '\n') {
+            out += "%0A";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 PHttpRequest::PHttpRequest() : m_url(kDefaultUrl), m_method(PHTTP_METHOD_GET), m_boundaryLength(kDefaultBoundaryLength) {}
@@ -151,7 +171,7 @@ bool PHttpRequest::BuildMultipartBody(PFile** file, PStringA& contentType, uint3
     bool ok = true;
     for (uint32_t i = 0; ok && i < m_fields.GetCount(); ++i) {
         const PHttpFormField* f = static_cast<const PHttpFormField*>(m_fields.Item(i));
-        PStringA name = WideToUtf8(f->name.c_str());
+        PStringA name = DispositionText(f->name);
         if (f->kind == PHTTP_FIELD_TEXT) {
             PStringA value = WideToUtf8(f->value.c_str());
             PStringA head;
@@ -162,7 +182,7 @@ bool PHttpRequest::BuildMultipartBody(PFile** file, PStringA& contentType, uint3
             PString baseName = PathBaseName(f->fileName);
             PStringA head;
             head.Printf("--%s\r\nContent-Disposition: form-data; name=\"%s\"; filename=\"%s\"\r\nContent-Type: %s\r\n\r\n",
-                        boundary, name, WideToUtf8(baseName.c_str()), GetMimeType(baseName));
+                        boundary, name, DispositionText(baseName), GetMimeType(baseName));
             ok = WriteAll(temp, head);
             if (ok) {
                 if (f->kind == PHTTP_FIELD_FILE) {

@@ -311,6 +311,13 @@ PGPoint Ymbraboard::ViewToDashboard(int x, int y, int rectX, int rectY, int rect
     return PGPoint((x - ox) / ow * 100.0, (y - oy) / oh * 100.0);
 }
 
+YmbraLayer* Ymbraboard::FirstLayer() const {
+    for (YmbraObject* o = GetFirstChild(); o; o = o->GetNextSibling()) {
+        if (YmbraLayer* layer = AsLayer(o)) return layer;
+    }
+    return nullptr;
+}
+
 YmbraLayer* Ymbraboard::NextVisibleLayer(YmbraLayer* layer) {
     for (YmbraObject* o = layer ? layer->GetNextSibling() : GetFirstChild(); o; o = o->GetNextSibling()) {
         YmbraLayer* candidate = AsLayer(o);
@@ -340,7 +347,7 @@ bool Ymbraboard::NeedsRedraw(YmbraRenderInfo* info) {
 
 YmbraLayer* Ymbraboard::FirstLayerToRedraw(YmbraRenderInfo* info) {
     if (m_renderFlags & YMBRA_RENDER_DIRECT) {
-        YmbraLayer* first = AsLayer(GetFirstChild());
+        YmbraLayer* first = FirstLayer();
         if (first) first->SetDirty(true);
         return first;
     }
@@ -385,7 +392,7 @@ void Ymbraboard::MarkSettingsChanges() {
                       std::memcmp(&now.ratioX, &m_drawn.ratioX, sizeof(double)) == 0 &&
                       std::memcmp(&now.ratioY, &m_drawn.ratioY, sizeof(double)) == 0 && now.flags == m_drawn.flags;
     if (!same && m_drawn.valid) {
-        YmbraLayer* first = AsLayer(GetFirstChild());
+        YmbraLayer* first = FirstLayer();
         if (first) first->SetDirty(true);
     }
     m_drawn = now;

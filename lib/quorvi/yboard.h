@@ -145,6 +145,8 @@ private:
     };
 
     void CopySettingsFrom(const Ymbraboard& other);
+    // The first child that is a layer (children of other kinds are never drawn).
+    YmbraLayer* FirstLayer() const;
     // Marks every layer dirty when a setting changed since the last render.
     void MarkSettingsChanges();
 

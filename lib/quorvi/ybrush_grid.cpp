@@ -30,6 +30,11 @@ const char16_t* const* HatchNames() {
     }
     return names;
 }
+const int32_t* HatchNumbers() {
+    static int32_t numbers[YMBRA_HATCH_STYLE_COUNT];
+    for (int32_t i = 0; i < YMBRA_HATCH_STYLE_COUNT; ++i) numbers[i] = i;
+    return numbers;
+}
 const wxPGChoices& HatchChoices() {
     static const wxPGChoices choices = YGridChoices(HatchNames(), YMBRA_HATCH_STYLE_COUNT);
     return choices;
@@ -71,17 +76,17 @@ void YmbraBrush::AddProperties(wxPropertyGrid* grid) {
 void YmbraBrush::OnPropertiesChanged(wxPropertyGrid* grid) {
     m_color = YGridColor(grid, "Brush_Color", m_color);
     m_color.alpha = static_cast<uint8_t>(YGridLong(grid, "Brush_Opacity", m_color.alpha));
-    const int style = YGridEnumIndex(grid, "Brush_Style", kStyles, 5);
-    m_style = style < 0 ? YMBRA_BRUSH_SOLID : kStyleValues[style];
-    const int gradientStyle = YGridEnumIndex(grid, "Brush_GradientStyle", kGradientStyles, 2);
-    m_gradientStyle = gradientStyle == 1 ? YMBRA_GRADIENT_LINEAR : YMBRA_GRADIENT_RADIAL;
+    m_style = YGridEnumValue(grid, "Brush_Style", kStyles, kStyleValues, 5, YMBRA_BRUSH_SOLID, m_style);
+    static const int32_t gradientStyles[] = {YMBRA_GRADIENT_RADIAL, YMBRA_GRADIENT_LINEAR};
+    m_gradientStyle = YGridEnumValue(grid, "Brush_GradientStyle", kGradientStyles, gradientStyles, 2,
+                                     YMBRA_GRADIENT_RADIAL, m_gradientStyle);
     m_gradientPoint1 = YGridPoint(grid, "Brush_GradientPoint1", m_gradientPoint1);
     m_gradientPoint2 = YGridPoint(grid, "Brush_GradientPoint2", m_gradientPoint2);
     m_gradientRadius1 = YGridDouble(grid, "Brush_GradientRadius1", m_gradientRadius1);
     m_gradientRadius2 = YGridDouble(grid, "Brush_GradientRadius2", m_gradientRadius2);
     YGridColorStops(grid, "Brush_GradientColorStops", m_colorStops);
-    const int hatch = YGridEnumIndex(grid, "Brush_HatchStyle", HatchNames(), YMBRA_HATCH_STYLE_COUNT);
-    m_hatchStyle = hatch < 0 ? YMBRA_HATCH_DIAGONAL_CROSS : hatch;
+    m_hatchStyle = YGridEnumValue(grid, "Brush_HatchStyle", HatchNames(), HatchNumbers(), YMBRA_HATCH_STYLE_COUNT,
+                                  YMBRA_HATCH_DIAGONAL_CROSS, m_hatchStyle);
     m_hatchColor = YGridColor(grid, "Brush_HatchColor", m_hatchColor);
     m_hatchColor.alpha = static_cast<uint8_t>(YGridLong(grid, "Brush_HatchOpacity", m_hatchColor.alpha));
     m_hatchScale = YGridDouble(grid, "Brush_HatchScale", m_hatchScale);

@@ -5,6 +5,7 @@
 #include "base/xmlwrite.h"
 #include "pgraphics/pgpath.h"
 #include "quorvi/yelements.h"
+#include "quorvi/yrender.h"
 #include "quorvi/yshape.h"
 #include "quorvi/ytranslate.h"
 
@@ -33,8 +34,10 @@ PString YmbraEllipse::GetTypeName() const { return YTr(u"Ellipse"); }
 
 YmbraObject* YmbraEllipse::Clone() const { return new (std::nothrow) YmbraEllipse(*this); }
 
-bool YmbraEllipse::HasOutline() const {
-    return YmbraAllFinite({m_centerPoint.x, m_centerPoint.y, m_horizontalRadius, m_verticalRadius});
+bool YmbraEllipse::HasOutline(YmbraRenderInfo* info) const {
+    const double cx = m_centerPoint.x, cy = m_centerPoint.y, rx = m_horizontalRadius, ry = m_verticalRadius;
+    return info && YmbraAllFinite({cx, cy, rx, ry}) &&
+           YmbraBoxFitsDevice(info->GetContext(), cx - rx, cy - ry, cx + rx, cy + ry);
 }
 
 void YmbraEllipse::AppendOutline(cairo_t* cr) const {
@@ -42,11 +45,11 @@ void YmbraEllipse::AppendOutline(cairo_t* cr) const {
 }
 
 void YmbraEllipse::Render(YmbraRenderInfo* info) {
-    YmbraRenderShape(this, info, HasOutline(), [this](cairo_t* cr) { AppendOutline(cr); });
+    YmbraRenderShape(this, info, HasOutline(info), [this](cairo_t* cr) { AppendOutline(cr); });
 }
 
 cairo_path_t* YmbraEllipse::GetPath(YmbraRenderInfo* info) {
-    return YmbraShapePath(info, HasOutline(), [this](cairo_t* cr) { AppendOutline(cr); });
+    return YmbraShapePath(info, HasOutline(info), [this](cairo_t* cr) { AppendOutline(cr); });
 }
 
 void YmbraEllipse::Transform(const cairo_matrix_t* matrix, double sx, double sy) {

@@ -33,7 +33,8 @@ public:
     void SetRadii(double horizontal, double vertical);
 
 private:
-    bool HasOutline() const;
+    // Finite, and within the device coordinates Cairo can represent.
+    bool HasOutline(YmbraRenderInfo* info) const;
     void AppendOutline(cairo_t* cr) const;
 
     PGPoint m_centerPoint;

@@ -880,13 +880,14 @@ wxVariant EntryValue(wxPropertyGrid* grid, const char* name) {
 
 }  // namespace
 
-int YGridEnumIndex(wxPropertyGrid* grid, const char* name, const char16_t* const* texts, int count) {
+int32_t YGridEnumValue(wxPropertyGrid* grid, const char* name, const char16_t* const* texts, const int32_t* values,
+                       int count, int32_t fallback, int32_t current) {
     wxPGProperty* property = grid ? grid->GetPropertyByName(name) : nullptr;
-    if (!property) return -1;
+    if (!property) return current;
     const wxString shown = property->GetValueAsString();
     for (int i = 0; i < count; ++i)
-        if (shown == YGridLabel(texts[i])) return i;
-    return -1;
+        if (shown == YGridLabel(texts[i])) return values[i];
+    return fallback;
 }
 
 bool YGridBool(wxPropertyGrid* grid, const char* name, bool current) {
@@ -895,14 +896,16 @@ bool YGridBool(wxPropertyGrid* grid, const char* name, bool current) {
     return value.GetBool();
 }
 
+namespace {
+long Low32(uint64_t value) { return static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(value))); }
+}  // namespace
+
 long YGridLong(wxPropertyGrid* grid, const char* name, long current) {
     const wxVariant value = EntryValue(grid, name);
     if (value.IsNull()) return current;
-    if (value.GetType() == wxS("long")) return value.GetLong();
-    if (value.GetType() == wxS("longlong"))
-        return static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(value.GetLongLong().GetValue())));
-    if (value.GetType() == wxS("ulonglong"))
-        return static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(value.GetULongLong().GetValue())));
+    if (value.GetType() == wxS("long")) return Low32(static_cast<uint64_t>(value.GetLong()));
+    if (value.GetType() == wxS("longlong")) return Low32(static_cast<uint64_t>(value.GetLongLong().GetValue()));
+    if (value.GetType() == wxS("ulonglong")) return Low32(value.GetULongLong().GetValue());
     return current;
 }
 

@@ -23,6 +23,7 @@
 #include "base/parray.h"
 #include "base/pstring.h"
 #include "pgraphics/pgtypes.h"
+#include "platform/pstring_wx.h"
 #include "quorvi/ylists.h"
 
 WX_PG_DECLARE_VARIANT_DATA(PGSize)
@@ -265,9 +266,10 @@ wxPGChoices YGridChoices(const char16_t* const* texts, int count);
 // An enumeration entry showing the given (untranslated) text among the choices.
 wxPGProperty* YGridAppendEnum(wxPropertyGrid* grid, const char* name, const char16_t* label,
                               const wxPGChoices& choices, const char16_t* current);
-// The index in texts of the text that the enumeration entry shows (compared case-sensitively with
-// the translated texts), or -1.
-int YGridEnumIndex(wxPropertyGrid* grid, const char* name, const char16_t* const* texts, int count);
+// The value of the choice that the enumeration entry shows: values[i] for texts[i] (compared
+// case-sensitively with the translated texts), the fall-back when no text matches.
+int32_t YGridEnumValue(wxPropertyGrid* grid, const char* name, const char16_t* const* texts, const int32_t* values,
+                       int count, int32_t fallback, int32_t current);
 
 bool YGridBool(wxPropertyGrid* grid, const char* name, bool current);
 // Integer entries; values beyond 32 bits are cut to their low 32 bits.

@@ -237,8 +237,9 @@ const char16_t* YmbraObdiiValue::ValueTypeLabel(int32_t valueType) {
 void YmbraObdiiValue::WriteXml(TiXmlNode* parent, const char16_t* elementName) const {
     if (!parent || !elementName) return;
     XmlRemoveChildElements(parent, elementName);
-    TiXmlElement* element = XmlAddChildElement(parent, elementName);
+    TiXmlElement* element = XmlNewElement(elementName);
     if (!element) return;
+    XmlLinkChild(parent, element);
     WriteTextElement(element, u"pid", m_name);
     WriteUIntElement(element, u"value_type", static_cast<uint32_t>(m_valueType));
     WriteUIntElement(element, u"unit_system", static_cast<uint32_t>(m_unitSystem));

@@ -78,7 +78,7 @@ void YmbraPen::Stroke(YmbraRenderInfo* info) {
     cairo_t* cr = info->GetContext();
     if (!cr) return;
     if (m_style == YMBRA_PEN_STYLE_TRANSPARENT) return;
-    if (!std::isfinite(m_width)) {
+    if (!std::isfinite(m_width) || !(std::fabs(PGUserToDeviceLength(cr, m_width)) <= YMBRA_PEN_MAX_DEVICE_WIDTH)) {
         // A width Cairo cannot work with strokes nothing; the path is consumed all the same.
         cairo_new_path(cr);
         return;

@@ -25,6 +25,10 @@ enum : int32_t {
     YMBRA_PEN_STYLE_TRANSPARENT = 2,  // the only style that suppresses stroking
 };
 
+// The widest stroke, in device pixels, that is drawn; wider ones reach beyond the coordinates Cairo
+// can represent and would take very long.
+constexpr double YMBRA_PEN_MAX_DEVICE_WIDTH = 4194304.0;
+
 class YmbraPen {
 public:
     // Solid opaque black, 0.5 wide, uniform width, one 0/0 dash pair (not dashed), butt caps, miter joins.
@@ -33,7 +37,9 @@ public:
     YmbraPen& operator=(const YmbraPen& other);
     virtual ~YmbraPen();
 
-    // Strokes and clears the context's current path; with style Transparent the path stays.
+    // Strokes and clears the context's current path; with style Transparent the path stays. A width
+    // that is not finite or wider than YMBRA_PEN_MAX_DEVICE_WIDTH in device pixels, and a negative
+    // dash or gap length, stroke nothing (the path is cleared all the same).
     virtual void Stroke(YmbraRenderInfo* info);
     void Stroke(YmbraRenderInfo& info) { Stroke(&info); }
     // Multiplies the width and every dash and gap length by (sx + sy) / 2; the matrix is not used.

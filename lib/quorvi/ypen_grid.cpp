@@ -48,11 +48,9 @@ void YmbraPen::OnPropertiesChanged(wxPropertyGrid* grid) {
     m_color = YGridColor(grid, "Pen_Color", m_color);
     m_color.alpha = static_cast<uint8_t>(YGridLong(grid, "Pen_Opacity", m_color.alpha));
     static const int32_t caps[] = {YMBRA_PEN_CAP_ROUND, YMBRA_PEN_CAP_SQUARE, YMBRA_PEN_CAP_BUTT};
-    const int cap = YGridEnumIndex(grid, "Pen_Cap", kCaps, 3);
-    m_cap = cap < 0 ? YMBRA_PEN_CAP_BUTT : caps[cap];
+    m_cap = YGridEnumValue(grid, "Pen_Cap", kCaps, caps, 3, YMBRA_PEN_CAP_BUTT, m_cap);
     static const int32_t joins[] = {YMBRA_PEN_JOIN_MITER, YMBRA_PEN_JOIN_ROUND, YMBRA_PEN_JOIN_BEVEL};
-    const int join = YGridEnumIndex(grid, "Pen_Join", kJoins, 3);
-    m_join = join < 0 ? YMBRA_PEN_JOIN_MITER : joins[join];
-    const int style = YGridEnumIndex(grid, "Pen_Style", kStyles, 2);
-    m_style = style == 1 ? YMBRA_PEN_STYLE_TRANSPARENT : YMBRA_PEN_STYLE_SOLID;
+    m_join = YGridEnumValue(grid, "Pen_Join", kJoins, joins, 3, YMBRA_PEN_JOIN_MITER, m_join);
+    static const int32_t styles[] = {YMBRA_PEN_STYLE_SOLID, YMBRA_PEN_STYLE_TRANSPARENT};
+    m_style = YGridEnumValue(grid, "Pen_Style", kStyles, styles, 2, YMBRA_PEN_STYLE_SOLID, m_style);
 }

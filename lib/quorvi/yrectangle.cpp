@@ -3,6 +3,7 @@
 #include <new>
 
 #include "quorvi/yelements.h"
+#include "quorvi/yrender.h"
 #include "quorvi/yshape.h"
 #include "quorvi/ytranslate.h"
 
@@ -27,8 +28,10 @@ PString YmbraRectangle::GetTypeName() const { return YTr(u"Rectangle"); }
 
 YmbraObject* YmbraRectangle::Clone() const { return new (std::nothrow) YmbraRectangle(*this); }
 
-bool YmbraRectangle::HasFiniteBox() const {
-    return YmbraAllFinite({m_centerPoint.x, m_centerPoint.y, m_size.x, m_size.y});
+bool YmbraRectangle::HasDrawableBox(YmbraRenderInfo* info) const {
+    const double cx = m_centerPoint.x, cy = m_centerPoint.y, hw = m_size.x * 0.5, hh = m_size.y * 0.5;
+    return info && YmbraAllFinite({cx, cy, hw, hh}) &&
+           YmbraBoxFitsDevice(info->GetContext(), cx - hw, cy - hh, cx + hw, cy + hh);
 }
 
 void YmbraRectangle::AppendOutline(cairo_t* cr) const {
@@ -42,11 +45,11 @@ void YmbraRectangle::AppendOutline(cairo_t* cr) const {
 }
 
 void YmbraRectangle::Render(YmbraRenderInfo* info) {
-    YmbraRenderShape(this, info, HasFiniteBox(), [this](cairo_t* cr) { AppendOutline(cr); });
+    YmbraRenderShape(this, info, HasDrawableBox(info), [this](cairo_t* cr) { AppendOutline(cr); });
 }
 
 cairo_path_t* YmbraRectangle::GetPath(YmbraRenderInfo* info) {
-    return YmbraShapePath(info, HasFiniteBox(), [this](cairo_t* cr) { AppendOutline(cr); });
+    return YmbraShapePath(info, HasDrawableBox(info), [this](cairo_t* cr) { AppendOutline(cr); });
 }
 
 void YmbraRectangle::Transform(const cairo_matrix_t* matrix, double sx, double sy) {

@@ -32,8 +32,8 @@ public:
     void SetSize(const PGSize& size);
 
 protected:
-    // Centre and size are finite.
-    bool HasFiniteBox() const;
+    // Centre and size are finite, and the box lies within the device coordinates Cairo can represent.
+    bool HasDrawableBox(YmbraRenderInfo* info) const;
 
 private:
     void AppendOutline(cairo_t* cr) const;

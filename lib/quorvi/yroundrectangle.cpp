@@ -32,7 +32,7 @@ YmbraObject* YmbraRoundRectangle::Clone() const { return new (std::nothrow) Ymbr
 void YmbraRoundRectangle::Render(YmbraRenderInfo* info) { YmbraRenderShapePath(this, info, GetPath(info)); }
 
 cairo_path_t* YmbraRoundRectangle::GetPath(YmbraRenderInfo* info) {
-    return YmbraShapePath(info, HasFiniteBox(), [this](cairo_t* cr) {
+    return YmbraShapePath(info, HasDrawableBox(info), [this](cairo_t* cr) {
         const PGPoint center = GetCenterPoint();
         const PGSize size = GetSize();
         const double x = center.x - size.x * 0.5;

@@ -70,6 +70,19 @@ bool YmbraAllFinite(std::initializer_list<double> values) {
     return true;
 }
 
+bool YmbraBoxFitsDevice(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    if (!cr) return false;
+    const double corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (const auto& corner : corners) {
+        double x = corner[0], y = corner[1];
+        cairo_user_to_device(cr, &x, &y);
+        if (!(std::fabs(x) <= YMBRA_MAX_DEVICE_COORDINATE) || !(std::fabs(y) <= YMBRA_MAX_DEVICE_COORDINATE)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void YmbraTransformPoint(const cairo_matrix_t* matrix, PGPoint& point) {
     if (matrix) cairo_matrix_transform_point(matrix, &point.x, &point.y);
 }

@@ -3,8 +3,10 @@
 // curve, path) shares. A shape class gives its outline as a function that appends it to a context's
 // path, and whether it has one at all; these helpers do the rest in the one order all shapes use.
 //
-// Geometry that Cairo cannot work with (a coordinate or length that is not finite) counts as no
-// outline: the shape then draws nothing of its own and the context stays usable for what follows.
+// Geometry that Cairo cannot work with counts as no outline: a coordinate or length that is not
+// finite, or an outline reaching beyond the device coordinates Cairo can represent (there it wraps
+// coordinates around, and strokes of such outlines take very long). The shape then draws nothing of
+// its own and the context stays usable for what follows.
 #include <cairo.h>
 
 #include <functional>
@@ -35,6 +37,11 @@ cairo_path_t* YmbraShapePath(YmbraRenderInfo* info, bool hasOutline, const Ymbra
 
 // Whether every given number is finite.
 bool YmbraAllFinite(std::initializer_list<double> values);
+// The largest device coordinate (in pixels, either sign) an outline may reach.
+constexpr double YMBRA_MAX_DEVICE_COORDINATE = 4194304.0;
+// Whether the box between the two user-space corners (finite, in any order) lies, under the
+// context's current matrix, within YMBRA_MAX_DEVICE_COORDINATE. False without a context.
+bool YmbraBoxFitsDevice(cairo_t* cr, double x0, double y0, double x1, double y1);
 
 // Transform helpers: a stored point through the matrix (unchanged for a null matrix), and the factor
 // of lengths without a direction (a corner radius, a ring width).

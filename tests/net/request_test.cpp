@@ -155,6 +155,17 @@ TEST(FormBody, MultipartBodyIsByteExact) {
     b = std::string(type.c_str()).substr(strlen("multipart/form-data; boundary="));
     EXPECT_EQ(ReadAll(file), "--" + b + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n--" + b + "--\r\n");
     delete file;
+
+    // A quote, CR or LF in a name or file name would end its parameter or header line: it is escaped.
+    PHttpRequest odd;
+    odd.AddField(u"q\"x\r\nX-Injected: 1", u"v\"");
+    odd.AddFileData(u"f", u"dir/my \"shot\"\n.png", bytes, 1);
+    ASSERT_TRUE(odd.BuildMultipartBody(&file, type, &length));
+    b = std::string(type.c_str()).substr(strlen("multipart/form-data; boundary="));
+    EXPECT_EQ(ReadAll(file), "--" + b + "\r\nContent-Disposition: form-data; name=\"q%22x%0D%0AX-Injected: 1\"\r\n\r\nv\"\r\n" +
+                                 "--" + b + "\r\nContent-Disposition: form-data; name=\"f\"; filename=\"my %22shot%22%0A.png\"" +
+                                 "\r\nContent-Type: image/png\r\n\r\n" + std::string(1, '\0') + "\r\n--" + b + "--\r\n");
+    delete file;
     std::remove(path.c_str());
     std::remove(empty.c_str());
 }

@@ -119,11 +119,30 @@ TEST(SocketAddress, BluetoothTextParsing) {
         EXPECT_EQ(ParseBluetoothAddress(c.text, &v), c.ok);
         EXPECT_EQ(v, c.value);
     }
+    // The system form: family, the device address least significant byte first, the channel from the
+    // port's low byte; "any" is the zero device.
+    struct Form {
+        const char16_t* text;
+        uint8_t device[6];
+    } forms[] = {{u"01:23:45:67:89:AB", {0xAB, 0x89, 0x67, 0x45, 0x23, 0x01}}, {u"00:00:00:00:00:00", {0}}};
+    unsigned char buf[PSOCKADDR_MAXLEN];
+    int len = 0;
+    for (const Form& f : forms) {
+        PSocketAddress a;
+        a.SetKind(PSOCKADDR_BLUETOOTH);
+        a.SetText(f.text);
+        a.SetPort(0x0105);
+        ASSERT_TRUE(a.ToSockAddr(buf, &len));
+        ASSERT_EQ(len, 10);
+        uint16_t family = 0;
+        std::memcpy(&family, buf, 2);
+        EXPECT_EQ(family, 31);   // AF_BLUETOOTH
+        EXPECT_EQ(std::memcmp(buf + 2, f.device, 6), 0);
+        EXPECT_EQ(buf[8], 5);
+    }
     PSocketAddress bad;
     bad.SetKind(PSOCKADDR_BLUETOOTH);
     bad.SetText(u"01:23:45:67:89;AB");
-    unsigned char buf[PSOCKADDR_MAXLEN];
-    int len = 0;
     EXPECT_FALSE(bad.ToSockAddr(buf, &len));
     PSocket s;
     ASSERT_EQ(s.Create(PSOCKET_TCP, PSOCKET_OPT_NONBLOCKING), PSOCK_OK);

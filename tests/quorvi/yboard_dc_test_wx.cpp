@@ -4,6 +4,9 @@
 #include <cairo.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/dcsvg.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 
 #include "platform/dccairo_wx.h"
@@ -73,4 +76,39 @@ TEST(BoardDC, PaintSurfaceBlendsByAlpha) {
     int calls = 0;
     EXPECT_FALSE(PDrawOnDC(empty, [&](cairo_t*, int, int) { ++calls; }));
     EXPECT_EQ(calls, 0);
+}
+
+TEST(BoardDC, ADeviceContextWithoutCairoGetsAnOffscreenPicture) {
+    // The vector-file device context draws without Cairo: the picture arrives as an embedded bitmap.
+    const wxString path = wxFileName::CreateTempFileName("qvdc");
+    {
+        wxSVGFileDC dc(path, 30, 20);
+        EXPECT_EQ(PGetDCCairoContext(dc), nullptr);
+        int width = 0, height = 0;
+        EXPECT_TRUE(PDrawOnDC(dc, [&](cairo_t* cr, int w, int h) {
+            width = w;
+            height = h;
+            cairo_set_source_rgba(cr, 1, 0, 0, 0.5);  // half-transparent red, premultiplied in the surface
+            cairo_paint(cr);
+        }));
+        EXPECT_EQ(width, 30);
+        EXPECT_EQ(height, 20);
+    }
+    wxString text;
+    wxFFile(path).ReadAll(&text);
+    wxRemoveFile(path);
+    // The bitmap is written beside the file and referenced by name.
+    const wxString marker = "xlink:href=\"";
+    const int start = text.Find(marker);
+    ASSERT_NE(start, wxNOT_FOUND);
+    const wxString name = text.Mid(start + marker.length()).BeforeFirst('"');
+    const wxString picture = wxFileName(path).GetPathWithSep() + name;
+    wxImage image(picture, wxBITMAP_TYPE_PNG);
+    wxRemoveFile(picture);
+    ASSERT_TRUE(image.IsOk());
+    ASSERT_TRUE(image.HasAlpha());
+    EXPECT_EQ(image.GetWidth(), 30);
+    EXPECT_EQ(image.GetRed(5, 5), 255);  // straight colour again
+    EXPECT_EQ(image.GetGreen(5, 5), 0);
+    EXPECT_NEAR(image.GetAlpha(5, 5), 128, 1);
 }

@@ -9,6 +9,7 @@
 #include <wx/gdicmn.h>
 
 #include "quorvi/yboard.h"
+#include "quorvi/yellipse.h"
 #include "quorvi/ylayer.h"
 #include "quorvi/yrender.h"
 #include "ypaint_test_util.h"
@@ -214,6 +215,8 @@ TEST(Board, DegenerateMappingsDrawNothingAndKeepTheContextUsable) {
         {"1e300", "1e-300", 60, 60}, {"1e-300", "1e300", 60, 60}, {"1e999", "1", 60, 60}, {"1", "1e999", 60, 60},
         {"-1e999", "1e-300", 60, 60}, {"1", "1", 0, 60}, {"1", "1", 60, 0}, {"1", "1", -5, -5},
         {"1", "1", 100000, 100000},  // larger than any image surface
+        // Drawable but extreme: the area is a sliver far below a pixel.
+        {"1e6", "1", 60, 60}, {"1", "1e6", 60, 60}, {"1e15", "1", 60, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ratioX) + ":" + c.ratioY + " at " + std::to_string(c.width) + "x" +
@@ -224,6 +227,11 @@ TEST(Board, DegenerateMappingsDrawNothingAndKeepTheContextUsable) {
                                       c.ratioX + "</aspect_ratio_x><aspect_ratio_y>" + c.ratioY + "</aspect_ratio_y>");
             board.SetRenderFlags(flags);
             AddProbe(Layer(board, 1), 0, 0, 100, 100, 1, 0, 0);
+            for (int32_t style : {YMBRA_BRUSH_SOLID, YMBRA_BRUSH_GRADIENT, YMBRA_BRUSH_HATCH}) {
+                YmbraEllipse* shape = new YmbraEllipse;
+                shape->GetBrush().SetStyle(style);
+                Layer(board, 1)->AppendChild(shape);
+            }
             Canvas canvas(60, 60);
             board.RenderToContext(canvas.cr(), c.width, c.height);
             board.RenderToContext(canvas.cr(), c.width, c.height);

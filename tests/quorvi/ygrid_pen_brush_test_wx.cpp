@@ -195,11 +195,36 @@ TEST(GridBrush, FallBacksAndTypedValues) {
     EXPECT_TRUE(grid_test::Type(grid.get(), "Brush_GradientColorStops", "[0, (1, 2, 3), 4]"));
     EXPECT_FALSE(grid_test::Type(grid.get(), "Brush_GradientColorStops", "[0, (1, x, 3), 4]"));
     EXPECT_TRUE(grid_test::Type(grid.get(), "Brush_HatchOpacity", "256"));
+    EXPECT_TRUE(grid_test::Type(grid.get(), "Brush_ImageOpacity", "4294967297"));
     EXPECT_TRUE(grid_test::Type(grid.get(), "Brush_GradientPoint1.Y", "-5"));
     brush.OnPropertiesChanged(grid.get());
     ASSERT_EQ(brush.GetColorStops().GetCount(), 1u);
     EXPECT_EQ(brush.GetColorStops().Item(0)->color.blue, 3);
     EXPECT_EQ(brush.GetHatchColor().alpha, 0);
+    EXPECT_EQ(brush.GetImageOpacity(), 1);  // the low 32 bits of 2^32 + 1
     EXPECT_EQ(brush.GetGradientPoint1().y, -5);
     EXPECT_EQ(brush.GetGradientPoint1().x, 40);
+}
+
+// Every hatch style and brush style is shown by its own name and read back as its own number.
+TEST(GridBrush, EveryStyleRoundTrips) {
+    for (int32_t hatch = 0; hatch < 61; ++hatch) {
+        for (int32_t style : {YMBRA_BRUSH_TRANSPARENT, YMBRA_BRUSH_SOLID, YMBRA_BRUSH_GRADIENT, YMBRA_BRUSH_HATCH,
+                              YMBRA_BRUSH_IMAGE_PATTERN}) {
+            if (hatch > 0 && style != YMBRA_BRUSH_HATCH) continue;
+            YmbraBrush source;
+            source.SetHatchStyle(hatch);
+            source.SetStyle(style);
+            source.SetGradientStyle(style == YMBRA_BRUSH_GRADIENT ? YMBRA_GRADIENT_LINEAR : 0);
+            grid_test::Grid grid;
+            source.AddProperties(grid.get());
+            YmbraBrush target;
+            target.SetHatchStyle(-1);
+            target.OnPropertiesChanged(grid.get());
+            EXPECT_EQ(target.GetHatchStyle(), hatch);
+            EXPECT_EQ(target.GetStyle(), style);
+            EXPECT_EQ(target.GetGradientStyle(),
+                      style == YMBRA_BRUSH_GRADIENT ? YMBRA_GRADIENT_LINEAR : YMBRA_GRADIENT_RADIAL);
+        }
+    }
 }

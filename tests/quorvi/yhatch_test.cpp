@@ -108,22 +108,28 @@ TEST(Hatch, NoPatternForStylesOutOfRangeAndUnusableScales) {
     EXPECT_EQ(CAIRO_STATUS_SUCCESS, canvas.status());
 }
 
-TEST(Hatch, HorizontalTileIsOneCrispLine) {
+TEST(Hatch, LineTilesHoldOneCrispLine) {
+    // Background and one line of foreground, one pixel wide at scale 1 (two for the dark styles),
+    // across the whole tile, nothing in between (no antialiasing).
     Canvas canvas(8, 8);
-    Pattern p(CreateHatchPattern(canvas.cr(), 0, kRed, kBlue, 1));
-    ASSERT_TRUE(p);
-    const Tile tile(p.get());
-    // Background and one one-pixel row of foreground, nothing in between (no antialiasing).
-    EXPECT_EQ((std::set<uint32_t>{0xFFFF0000, 0xFF0000FF}), tile.Colors());
-    for (int x = 0; x < tile.w; x++) {
-        int fg = 0;
-        for (int y = 0; y < tile.h; y++) {
-            if (tile.Pixel(x, y) == 0xFFFF0000) {
-                fg++;
-                EXPECT_TRUE(y >= 2 && y <= 4) << x << "," << y;
+    const struct {
+        int32_t style;
+        bool horizontal;
+        int width;
+    } cases[] = {{0, true, 1}, {25, true, 1}, {27, true, 1}, {29, true, 2},
+                 {1, false, 1}, {24, false, 1}, {26, false, 1}, {28, false, 2}};
+    for (const auto& c : cases) {
+        Pattern p(CreateHatchPattern(canvas.cr(), c.style, kRed, kBlue, 1));
+        ASSERT_TRUE(p);
+        const Tile tile(p.get());
+        EXPECT_EQ((std::set<uint32_t>{0xFFFF0000, 0xFF0000FF}), tile.Colors()) << c.style;
+        for (int i = 0; i < (c.horizontal ? tile.w : tile.h); i++) {
+            int fg = 0;
+            for (int j = 0; j < (c.horizontal ? tile.h : tile.w); j++) {
+                if ((c.horizontal ? tile.Pixel(i, j) : tile.Pixel(j, i)) == 0xFFFF0000) fg++;
             }
+            EXPECT_EQ(c.width, fg) << c.style << " at " << i;
         }
-        EXPECT_EQ(1, fg) << x;
     }
 }
 

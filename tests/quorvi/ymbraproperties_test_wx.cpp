@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/any.h>
+#include <wx/dcmemory.h>
+#include <wx/textctrl.h>
 
 #include <cmath>
 
@@ -344,6 +346,31 @@ TEST(GridValues, ImageProperty) {
     image->SetValue(invalid);
     EXPECT_TRUE(image->GetThumbnail().IsOk());
 
+    // Painting: white without an image, else the thumbnail scaled to the cell.
+    auto paint = [](wxImageProperty* property, wxColour& inside) {
+        wxBitmap bitmap(20, 10);
+        wxPGPaintData data;
+        data.m_parent = nullptr;
+        data.m_choiceItem = -1;
+        data.m_drawnWidth = 0;
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxBLACK_BRUSH);
+            dc.Clear();
+            property->OnCustomPaint(dc, wxRect(2, 2, 10, 6), data);
+            dc.GetPixel(6, 5, &inside);
+        }
+        return data.m_drawnWidth;
+    };
+    wxColour inside;
+    paint(empty, inside);
+    EXPECT_EQ(inside, *wxWHITE);
+    wxImage red(640, 200);
+    red.SetRGB(wxRect(0, 0, 640, 200), 255, 0, 0);
+    wxImageProperty redProperty(wxS("r"), wxS("r"), red);
+    EXPECT_EQ(paint(&redProperty, inside), 10);
+    EXPECT_EQ(inside, *wxRED);
+
     const std::string filter = Str(wxImageProperty::BuildFileFilter());
     EXPECT_EQ(filter.rfind("All Image Files|*.bmp;*.", 0), 0u) << filter;
     EXPECT_NE(filter.find(";|BMP files (*.BMP)|*.bmp|"), std::string::npos) << filter;
@@ -376,4 +403,59 @@ TEST(GridValues, ColourProperty) {
     wxColour typed;
     typed << red->GetValue();
     EXPECT_EQ(typed, wxColour(1, 2, 3));
+}
+
+// Each property class is registered under its name; the registry builds one with the use-the-label
+// marker and a default value.
+TEST(GridValues, ClassRegistryBuildsDefaults) {
+    struct Case {
+        const char* name;
+        const char* base;
+        const char* valueType;
+        const char* text;
+    } cases[] = {
+        {"PGSizeProperty", "wxPGProperty", "PGSize", "0; 0"},
+        {"PGPointProperty", "wxPGProperty", "PGPoint", "0; 0"},
+        {"PGRectProperty", "wxPGProperty", "PGRect", "0; 0; 0; 0"},
+        {"wxArrayPGPointProperty", "wxPGProperty", "wxArrayPGPoint", ""},
+        {"YmbraPathStructArrayProperty", "wxPGProperty", "YmbraPathStructArray", ""},
+        {"YmbraColorStopArrayProperty", "wxPGProperty", "YmbraColorStopArray", ""},
+        {"PArrayUint32Property", "wxPGProperty", "PArrayUint32", ""},
+        {"PArrayFloat64Property", "wxPGProperty", "PArrayFloat64", ""},
+        {"wxImageProperty", "wxPGProperty", "wxImage", ""},
+        {"QuorviColourProperty", "wxSystemColourProperty", "wxColour", "(255,255,255)"},
+    };
+    grid_test::Grid grid;
+    int n = 0;
+    for (const Case& c : cases) {
+        wxClassInfo* info = wxClassInfo::FindClass(c.name);
+        ASSERT_TRUE(info) << c.name;
+        EXPECT_STREQ(wxString(info->GetBaseClassName1()).utf8_str(), c.base) << c.name;
+        wxPGProperty* p = wxDynamicCast(info->CreateObject(), wxPGProperty);
+        ASSERT_TRUE(p) << c.name;
+        EXPECT_EQ(Str(p->GetValue().GetType()), c.valueType) << c.name;
+        // Appended under a name of its own, as the label marker would give every one the same.
+        p->SetName(wxString::Format("p%d", n++));
+        grid->Append(p);
+        EXPECT_EQ(Str(p->GetValueAsString()), c.text) << c.name;
+    }
+}
+
+// Typing into the grid's own text editor and committing: a good text becomes the value, a text the
+// parser cannot read leaves the value as it was.
+TEST(GridValues, EditorCommitsParsedTexts) {
+    grid_test::Grid grid;
+    grid->Show();
+    wxPGProperty* stops = grid->Append(
+        new YmbraColorStopArrayProperty(wxS("s"), wxS("s"), Stops({{50, PGColor(255, 0, 0, 128)}})));
+    auto commit = [&](const char* text) {
+        EXPECT_TRUE(grid->SelectProperty(stops));
+        wxTextCtrl* editor = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
+        if (!editor) return std::string("no editor");
+        editor->SetValue(wxString::FromUTF8(text));
+        grid->CommitChangesFromEditor();
+        return Str(stops->GetValueAsString());
+    };
+    EXPECT_EQ(commit("[10, (1, 2, 3), 4]  [90, (5, 6, 7)]"), "[10, (1, 2, 3), 4]  [90, (5, 6, 7), 255]");
+    EXPECT_EQ(commit("[20, (1, two, 3), 4]"), "[10, (1, 2, 3), 4]  [90, (5, 6, 7), 255]");
 }

@@ -68,6 +68,7 @@ TEST(Pen, UnusableSettingsStrokeNothingAndLaterDrawingStillWorks) {
         {"negative gap", List({2}), List({-1}), 4},
         {"infinite width", List({0}), List({0}), INFINITY},
         {"NaN width", List({0}), List({0}), std::nan("")},
+        {"width beyond the device range", List({0}), List({0}), 2e9},
     };
     for (Case& c : cases) {
         for (bool uniform : {true, false}) {
@@ -154,7 +155,8 @@ TEST(Pen, ScaleUsesTheMeanFactorAndCopiesAreIndependent) {
     EXPECT_EQ((std::vector<double>{9}), Values(pen.GetGapSizes()));
     EXPECT_EQ(2, copy.GetWidth());
     EXPECT_EQ((std::vector<double>{1, 2}), Values(copy.GetDashSizes()));
-    copy = copy;
+    const YmbraPen& same = copy;
+    copy = same;  // assigning a pen to itself changes nothing
     EXPECT_EQ(3, copy.GetGapSizes()[0]);
 }
 

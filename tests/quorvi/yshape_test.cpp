@@ -233,6 +233,10 @@ TEST(Shapes, UndrawableGeometryDrawsNothingButTheChildrenAndWhatFollows) {
         {"ellipse NaN radius", [=] { auto* e = new YmbraEllipse; e->SetRadii(nan, 5); return e; }},
         {"ellipse infinite centre", [=] { auto* e = new YmbraEllipse; e->SetCenterPoint(PGPoint(inf, 3)); return e; }},
         {"rectangle infinite size", [=] { auto* r = new YmbraRectangle; r->SetSize(PGSize(inf, 1)); return r; }},
+        // Beyond the device coordinates Cairo can represent.
+        {"rectangle of 1e20", [=] { auto* r = new YmbraRectangle; r->SetSize(PGSize(1e20, 1e20)); return r; }},
+        {"round rectangle far away", [=] { auto* r = new YmbraRoundRectangle; r->SetCenterPoint(PGPoint(-1e7, 0)); return r; }},
+        {"ellipse of radius 1e9", [=] { auto* e = new YmbraEllipse; e->SetRadii(1e9, 1e9); return e; }},
         {"round rectangle NaN centre", [=] { auto* r = new YmbraRoundRectangle; r->SetCenterPoint(PGPoint(1, nan)); return r; }},
         {"uniform round rectangle infinite size", [=] {
              auto* r = new YmbraRoundRectangle;
@@ -356,7 +360,8 @@ TEST(Shapes, CloneCopiesFieldsAndChildrenDeeply) {
     YmbraEllipse a, b;
     b.SetRadii(2, 3);
     a = b;
-    a = a;
+    const YmbraEllipse& same = a;
+    a = same;
     EXPECT_EQ(3, a.GetVerticalRadius());
 }
 

@@ -16,6 +16,7 @@
 #include "base/xmlwrite.h"
 #include "pgraphics/pgimage.h"
 #include "pgraphics/pgpath.h"
+#include "pathprint.h"
 #include "qvtool.h"
 
 namespace {
@@ -88,25 +89,7 @@ int ImageCommand(int argc, char** argv) {
 
 void PrintPath(cairo_t* cr) {
     cairo_path_t* path = cairo_copy_path(cr);
-    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
-        const cairo_path_data_t* d = &path->data[i];
-        switch (d->header.type) {
-        case CAIRO_PATH_MOVE_TO:
-            std::printf("M %s %s\n", Num(d[1].point.x).c_str(), Num(d[1].point.y).c_str());
-            break;
-        case CAIRO_PATH_LINE_TO:
-            std::printf("L %s %s\n", Num(d[1].point.x).c_str(), Num(d[1].point.y).c_str());
-            break;
-        case CAIRO_PATH_CURVE_TO:
-            std::printf("C %s %s %s %s %s %s\n", Num(d[1].point.x).c_str(), Num(d[1].point.y).c_str(),
-                        Num(d[2].point.x).c_str(), Num(d[2].point.y).c_str(), Num(d[3].point.x).c_str(),
-                        Num(d[3].point.y).c_str());
-            break;
-        case CAIRO_PATH_CLOSE_PATH:
-            std::printf("Z\n");
-            break;
-        }
-    }
+    qvtool::PrintPath(path);
     cairo_path_destroy(path);
 }
 
@@ -299,3 +282,26 @@ QV_TOOL_COMMAND("image", ImageCommand, "image png W H LAYOUT RAWFILE OUT.png | i
 QV_TOOL_COMMAND("path", PathCommand,
                 "path FUNC ARG... [--move X Y] [--ctm XX YX XY YY X0 Y0] (without FUNC: the list of functions) | "
                 "path --batch (calls from stdin, one a line)");
+
+void qvtool::PrintPath(const cairo_path_t* path) {
+    if (!path) return;
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t* d = &path->data[i];
+        switch (d->header.type) {
+        case CAIRO_PATH_MOVE_TO:
+            std::printf("M %s %s\n", Num(d[1].point.x).c_str(), Num(d[1].point.y).c_str());
+            break;
+        case CAIRO_PATH_LINE_TO:
+            std::printf("L %s %s\n", Num(d[1].point.x).c_str(), Num(d[1].point.y).c_str());
+            break;
+        case CAIRO_PATH_CURVE_TO:
+            std::printf("C %s %s %s %s %s %s\n", Num(d[1].point.x).c_str(), Num(d[1].point.y).c_str(),
+                        Num(d[2].point.x).c_str(), Num(d[2].point.y).c_str(), Num(d[3].point.x).c_str(),
+                        Num(d[3].point.y).c_str());
+            break;
+        case CAIRO_PATH_CLOSE_PATH:
+            std::printf("Z\n");
+            break;
+        }
+    }
+}

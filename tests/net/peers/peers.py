@@ -497,7 +497,10 @@ def serve(directory, idle=0):
             break
         if idle > 0 and idle_for(directory) > idle:
             # Held until this process exits, so that no one starts new peers while these stop.
-            lock = open(os.path.join(directory, "start.lock"), "w")
+            try:
+                lock = open(os.path.join(directory, "start.lock"), "w")
+            except OSError:
+                break  # the folder is gone
             fcntl.flock(lock, fcntl.LOCK_EX)
             if idle_for(directory) > idle:
                 break
@@ -507,10 +510,11 @@ def serve(directory, idle=0):
 
 
 def idle_for(directory):
+    """Seconds since a test last used the peers; endless once the folder is gone."""
     try:
         return time.time() - os.stat(os.path.join(directory, "used")).st_mtime
     except OSError:
-        return 0.0
+        return float("inf")
 
 
 if __name__ == "__main__":
