@@ -33,6 +33,8 @@ public:
         m_data[m_length++] = c;
     }
     void Put(const Ch* p, size_t n) {
+        // Nothing to copy: also keeps an empty text from reaching memcpy before any storage exists.
+        if (n == 0) return;
         if (m_length + n > m_capacity && !Grow(n)) return;
         std::memcpy(m_data + m_length, p, n * sizeof(Ch));
         m_length += n;
