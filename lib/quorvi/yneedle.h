@@ -53,7 +53,8 @@ public:
     // The children, turned, moved or clipped by the current movement.
     void Render(YmbraRenderInfo* info) override;
     // The union of the visible children's outlines, turned or moved like them (the Clip kind gives
-    // the union as it lies, not cut by the band); null when no child has an outline.
+    // the union as it lies, not cut by the band); an empty path when no child has one, null without
+    // a context.
     cairo_path_t* GetPath(YmbraRenderInfo* info) override;
     // The parents' mapping (with includeParents), then the needle's turn or move (nothing for Clip).
     void GetTransform(cairo_matrix_t* out, bool includeParents) const override;
