@@ -5,9 +5,10 @@
 //                  gradients and hatches;
 //   BottomChange   the same rectangle moves in the bottom of three layers;
 //   Resize         the first frame after the output size changed (the size alternates, untimed).
-// Counter surfaces_per_frame: image surfaces the object model created per timed frame (through
-// cairo_image_surface_create or cairo_surface_create_similar*, counted by wrappers in this binary);
-// steady frames should create none.
+// Counters: surfaces_per_frame, the image surfaces the object model created per timed frame (through
+// cairo_image_surface_create or cairo_surface_create_similar*, counted by wrappers in this binary), and
+// caches_per_frame, those of them of the output's size (the layer caches); steady frames should create
+// no cache.
 //
 // Beside them, rsvg-convert renders an SVG of the same shapes (gradients, hatches as patterns) at the
 // same sizes, in the same run: one process a frame, as the closest outside equivalent of a full redraw.
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +30,7 @@
 
 #include "quorvi/yboard.h"
 #include "quorvi/yellipse.h"
+#include "quorvi/yhatch.h"
 #include "quorvi/ylayer.h"
 #include "quorvi/yrectangle.h"
 #include "quorvi/yroundrectangle.h"
@@ -36,6 +39,14 @@
 
 namespace {
 std::atomic<long> g_surfaces{0};
+// Creations of the output's size: the layer caches (the rest are hatch tiles and other small helpers).
+std::atomic<long> g_fullSize{0};
+int g_outputWidth = -1, g_outputHeight = -1;
+
+void Count(int width, int height) {
+    ++g_surfaces;
+    if (width == g_outputWidth && height == g_outputHeight) ++g_fullSize;
+}
 
 template <class Fn>
 Fn Next(const char* name) {
@@ -45,7 +56,7 @@ Fn Next(const char* name) {
 
 extern "C" cairo_surface_t* cairo_image_surface_create(cairo_format_t format, int width, int height) {
     static auto next = Next<cairo_surface_t* (*)(cairo_format_t, int, int)>("cairo_image_surface_create");
-    ++g_surfaces;
+    Count(width, height);
     return next(format, width, height);
 }
 
@@ -53,7 +64,7 @@ extern "C" cairo_surface_t* cairo_surface_create_similar(cairo_surface_t* other,
                                                          int height) {
     static auto next =
         Next<cairo_surface_t* (*)(cairo_surface_t*, cairo_content_t, int, int)>("cairo_surface_create_similar");
-    ++g_surfaces;
+    Count(width, height);
     return next(other, content, width, height);
 }
 
@@ -61,7 +72,7 @@ extern "C" cairo_surface_t* cairo_surface_create_similar_image(cairo_surface_t* 
                                                                int width, int height) {
     static auto next =
         Next<cairo_surface_t* (*)(cairo_surface_t*, cairo_format_t, int, int)>("cairo_surface_create_similar_image");
-    ++g_surfaces;
+    Count(width, height);
     return next(other, format, width, height);
 }
 
@@ -192,20 +203,34 @@ private:
     cairo_t* m_cr;
 };
 
-void Finish(benchmark::State& state, long surfaces, bool ok) {
+struct Counts {
+    long surfaces, caches;
+};
+
+Counts Now() { return Counts{g_surfaces, g_fullSize}; }
+
+void SetOutput(int width, int height) {
+    g_outputWidth = width;
+    g_outputHeight = height;
+}
+
+void Finish(benchmark::State& state, long surfaces, long caches, bool ok) {
     if (!ok) state.SkipWithError("the context went into an error state");
-    state.counters["surfaces_per_frame"] = static_cast<double>(surfaces) / static_cast<double>(state.iterations());
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["surfaces_per_frame"] = static_cast<double>(surfaces) / frames;
+    state.counters["caches_per_frame"] = static_cast<double>(caches) / frames;
 }
 
 // (i) Nothing changes: every frame is the composite of the top cache.
 void Unchanged(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     auto board = MakeBoard(2, static_cast<int>(state.range(2)), 1, nullptr);
+    SetOutput(width, height);
     Target target(width, height);
     target.Render(board.get());
-    const long before = g_surfaces;
+    const Counts before = Now();
     for (auto _ : state) target.Render(board.get());
-    Finish(state, g_surfaces - before, target.Ok());
+    Finish(state, g_surfaces - before.surfaces, g_fullSize - before.caches, target.Ok());
 }
 
 // (ii) and (iii): the rectangle moves in the given layer every frame.
@@ -213,15 +238,16 @@ void Moving(benchmark::State& state, int layers, int movingLayer) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     YmbraRectangle* rect = nullptr;
     auto board = MakeBoard(layers, 500, movingLayer, &rect);
+    SetOutput(width, height);
     Target target(width, height);
     target.Render(board.get());
-    const long before = g_surfaces;
+    const Counts before = Now();
     int frame = 0;
     for (auto _ : state) {
         rect->SetCenterPoint(PGPoint(20 + (frame++ % 60), 50));
         target.Render(board.get());
     }
-    Finish(state, g_surfaces - before, target.Ok());
+    Finish(state, g_surfaces - before.surfaces, g_fullSize - before.caches, target.Ok());
 }
 
 void TopChange(benchmark::State& state) { Moving(state, 2, 1); }
@@ -232,18 +258,20 @@ void BottomChange(benchmark::State& state) { Moving(state, 3, 0); }
 void Resize(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     auto board = MakeBoard(2, 500, 1, nullptr);
+    SetOutput(width, height);
     Target target(width, height);
     Target other(width / 2, height / 2);
-    long surfaces = 0;
+    long surfaces = 0, caches = 0;
     for (auto _ : state) {
         state.PauseTiming();
         other.Render(board.get());
-        const long before = g_surfaces;
+        const Counts before = Now();
         state.ResumeTiming();
         target.Render(board.get());
-        surfaces += g_surfaces - before;
+        surfaces += g_surfaces - before.surfaces;
+        caches += g_fullSize - before.caches;
     }
-    Finish(state, surfaces, target.Ok() && other.Ok());
+    Finish(state, surfaces, caches, target.Ok() && other.Ok());
 }
 
 // ---- rsvg-convert on the same shapes ----

@@ -502,6 +502,9 @@ int PArchiveZip::Close() {
 
 int64_t PArchiveZip::FindEntry(const std::string& name) {
     if (!m_zip) return -1;
+    // The exact name through the library's own index; only then a search that ignores case.
+    zip_int64_t exact = zip_name_locate(m_zip, name.c_str(), 0);
+    if (exact >= 0) return exact;
     zip_int64_t count = zip_get_num_entries(m_zip, 0);
     int64_t folded = -1;
     for (zip_int64_t i = 0; i < count; ++i) {

@@ -44,6 +44,10 @@ public:
     bool Find(const void* p, uint32_t* index = nullptr) const;
     // Quicksort of the slots (not stable); the comparison gets pointers to two slots (void* const*).
     void Sort(int (*compare)(const void*, const void*));
+    // Extra slots added on each growth (4 after construction); a long list that keeps growing may
+    // raise it so that growth is not quadratic.
+    void SetGrowStep(uint32_t step) { m_s.growStep = step ? step : 1; }
+    uint32_t GetGrowStep() const { return m_s.growStep; }
 
 private:
     pbase_detail::PArrayStore<void*> m_s;

@@ -3,6 +3,7 @@
 #include "base/pfile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -43,6 +44,14 @@ int WriteAll(PFile* file, const void* data, size_t size) {
         size -= piece;
     }
     return PFILE_OK;
+}
+// A line is built one character at a time: its room at least doubles whenever it runs out, so that a
+// long line costs linear time rather than a move of the whole text every few characters.
+template <class S>
+void RoomForOneMore(S& line) {
+    const int capacity = line.GetCapacity();
+    if (line.Length() + 2 <= capacity) return;
+    line.Reserve(capacity < INT_MAX / 4 ? 2 * capacity + 2 : line.Length() + 2);
 }
 }  // namespace
 
@@ -96,6 +105,7 @@ int PFile::ReadLine(PStringA& line) {
         char c = 0;
         if (ReadChar(&c) != PFILE_OK) break;
         any = true;
+        RoomForOneMore(line);
         line.Append(c);  // a zero byte adds nothing
         if (c == '\n') break;
     }
@@ -110,6 +120,7 @@ int PFile::ReadLineW(PString& line) {
         char16_t c = 0;
         if (ReadCharW(&c) != PFILE_OK) break;
         any = true;
+        RoomForOneMore(line);
         line.Append(c);
         if (c == u'\n') break;
     }

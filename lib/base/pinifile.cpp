@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "base/numtext.h"
 #include "base/pfile.h"
@@ -13,6 +14,15 @@ const char16_t kBlanks[] = u" \t\n\r";
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 bool IsCommentStart(char16_t c) { return c == u';' || c == u'#'; }
+
+// Appends to a list of sections or lines. The lists grow by a step that keeps up with their length,
+// so a document of many lines is read in linear time (four slots at a time would copy the list over
+// and over).
+void Append(PArrayPtr& list, void* item) {
+    const uint32_t step = list.GetCount() / 2;
+    if (step > list.GetGrowStep()) list.SetGrowStep(step > (1u << 20) ? 1u << 20 : step);
+    list.Add(item);
+}
 
 bool SameName(const PString& a, const char16_t* b) { return a.CmpNoCase(b ? b : u"") == 0; }
 
@@ -69,7 +79,7 @@ PIniSection* PIniFile::AppendSection(const char16_t* name, const char16_t* comme
     PIniSection* s = new PIniSection;
     s->name = name;
     s->comment = comment;
-    m_sections.Add(s);
+    Append(m_sections, s);
     m_modified = true;
     return s;
 }
@@ -125,8 +135,8 @@ bool PIniFile::CopySection(const PIniFile& source, const char16_t* name, const c
     PIniSection* copy = new PIniSection;
     copy->name = (newName && newName[0]) ? PString(newName) : src->name;
     copy->comment = src->comment;
-    for (uint32_t i = 0; i < src->GetCount(); ++i) copy->entries.Add(new PIniEntry(*src->Entry(i)));
-    m_sections.Add(copy);
+    for (uint32_t i = 0; i < src->GetCount(); ++i) Append(copy->entries, new PIniEntry(*src->Entry(i)));
+    Append(m_sections, copy);
     m_modified = true;
     return true;
 }
@@ -140,7 +150,7 @@ bool PIniFile::AddEntry(const char16_t* key, const char16_t* value, const char16
     e->key = key;
     e->value = value;
     e->comment = comment;
-    s->entries.Add(e);
+    Append(s->entries, e);
     m_modified = true;
     return true;
 }
@@ -151,7 +161,7 @@ bool PIniFile::AddComment(const char16_t* text, const char16_t* section) {
     PIniEntry* e = new PIniEntry;
     e->isComment = true;
     e->comment = text;
-    s->entries.Add(e);
+    Append(s->entries, e);
     m_modified = true;
     return true;
 }
@@ -279,6 +289,17 @@ bool PIniFile::Load(PFile* file, bool unescape) {
     Clear();
     PString currentName;
     PIniSection* current = nullptr;  // found or made when its first line arrives
+    // The first section of each name (ASCII letters folded), so that a document of many sections is
+    // read in linear time; FindSection would search the whole list for every header.
+    std::unordered_map<std::u16string, PIniSection*> byName;
+    auto sectionNamed = [&](const PString& name, const PString& comment) {
+        std::u16string key(name.c_str(), size_t(name.Length()));
+        for (char16_t& c : key)
+            if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+        PIniSection*& found = byName[key];
+        if (!found) found = AppendSection(name.c_str(), comment.c_str());
+        return found;
+    };
     PStringA raw;
     std::string bytes;
     PString line;
@@ -302,20 +323,16 @@ bool PIniFile::Load(PFile* file, bool unescape) {
             PString comment;
             if (!after.IsEmpty() && IsCommentStart(after[0])) comment = after;
             // A repeated header continues the section of that name.
-            current = FindSection(name.c_str());
-            if (!current) current = AppendSection(name.c_str(), comment.c_str());
+            current = sectionNamed(name, comment);
             currentName = name;
             continue;
         }
-        if (!current) {
-            current = FindSection(currentName.c_str());
-            if (!current) current = AppendSection(currentName.c_str(), u"");
-        }
+        if (!current) current = sectionNamed(currentName, PString());
         PIniEntry* e = new PIniEntry;
         if (IsCommentStart(line[0])) {
             e->isComment = true;
             e->comment = line;
-            current->entries.Add(e);
+            Append(current->entries, e);
             continue;
         }
         const int sep = line.FindFirstOf(u"=:");
@@ -327,6 +344,7 @@ bool PIniFile::Load(PFile* file, bool unescape) {
             const int n = rest.Length();
             if (n > 0 && rest[0] == u'"') {
                 e->quoted = true;
+                e->value.Reserve(n);  // filled one character at a time below
                 int i = 1;
                 bool closed = false;
                 while (i < n) {
@@ -366,7 +384,7 @@ bool PIniFile::Load(PFile* file, bool unescape) {
                 }
             }
         }
-        current->entries.Add(e);
+        Append(current->entries, e);
     }
     m_modified = false;
     return true;

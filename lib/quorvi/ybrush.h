@@ -11,6 +11,7 @@
 #include "base/pxml.h"
 #include "pgraphics/pgimage.h"
 #include "pgraphics/pgtypes.h"
+#include "quorvi/yhatch.h"
 #include "quorvi/ylists.h"
 
 class YmbraRenderInfo;

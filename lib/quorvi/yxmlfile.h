@@ -51,6 +51,7 @@ public:
 
     // Reads a dashboard document (container or plain XML) into the dashboard, asking for the
     // passwords the flags request. The dashboard's object-id index is rebuilt after every attempt.
+    // A null dashboard gives 8; a null file or an empty path gives 1.
     int Load(const PString& path, Ymbraboard* board, bool checkOpenPassword, bool checkEditPassword);
     int Load(PFile* file, Ymbraboard* board, bool checkOpenPassword, bool checkEditPassword);
     // Writes the document as a container file with the zlib codec: to a path through a temporary file
@@ -62,7 +63,9 @@ public:
     int ReadDashboard(PXml* reader, PXmlNode root, Ymbraboard* board, bool checkOpenPassword,
                       bool checkEditPassword);
     // Reads an object element into the object: its properties replace the object's, its children
-    // replace the object's children. On failure what was read so far stays.
+    // replace the object's children. On failure what was read so far stays. A dashboard's children
+    // must be layers, and objects nested deeper than YMBRA_MAX_OBJECT_DEPTH levels (counted from the
+    // object read into) are refused: both give 2.
     int ReadObject(PXml* reader, PXmlNode element, YmbraObject* object);
     // Appends the header element with the dashboard to the parent; 8 without a dashboard.
     int WriteDashboard(TiXmlNode* parent, Ymbraboard* board);

@@ -142,6 +142,12 @@ TEST(PArray, PointerArrayNeverOwns) {
     EXPECT_EQ(p.GetCount(), 0u);
     EXPECT_EQ(p.GetCapacity(), 0u);
     EXPECT_EQ(y, 2);
+
+    // A raised grow step is the room added beyond what is needed.
+    EXPECT_EQ(p.GetGrowStep(), 4u);
+    p.SetGrowStep(100);
+    p.Add(&x);
+    EXPECT_EQ(p.GetCapacity(), 101u);
 }
 
 TEST(PArray, StringArrayFindAndSort) {

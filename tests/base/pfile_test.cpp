@@ -560,6 +560,38 @@ TEST(PFile, ReadLineOnEveryKind) {
     }
 }
 
+// A long line is read without moving its text every few bytes: the room grows by doubling. The file
+// watches the line's capacity at every character it hands out.
+TEST(PFile, LongLineRoomGrowsByDoubling) {
+    struct Watching : PFileMemoryBuffer {
+        const PStringA* line8 = nullptr;
+        const PString* line16 = nullptr;
+        int last = -1, changes = 0;
+        int Read(void* buffer, uint32_t size, uint32_t* count) override {
+            int capacity = line8 ? line8->GetCapacity() : line16->GetCapacity();
+            if (capacity != last) ++changes;
+            last = capacity;
+            return PFileMemoryBuffer::Read(buffer, size, count);
+        }
+    };
+    const std::string text = std::string(200000, 'x') + "\n";
+    Watching f;
+    ASSERT_EQ(f.OpenOnBuffer(text.data(), static_cast<int64_t>(text.size())), PFILE_OK);
+    PStringA line;
+    f.line8 = &line;
+    ASSERT_EQ(f.ReadLine(line), PFILE_OK);
+    EXPECT_EQ(line.Length(), 200001);
+    EXPECT_LT(f.changes, 40);  // growing by 16 bytes at a time would move it 12,500 times
+
+    Watching w;
+    ASSERT_EQ(w.OpenOnBuffer(text.data(), static_cast<int64_t>(text.size()) - 1), PFILE_OK);
+    PString wide;
+    w.line16 = &wide;
+    ASSERT_EQ(w.ReadLineW(wide), PFILE_OK);
+    EXPECT_EQ(wide.Length(), 100000);
+    EXPECT_LT(w.changes, 40);
+}
+
 TEST(PFile, WritesTextAsBytesAndUtf16LE) {
     PFileMemoryBuffer f;
     OpenMemory(f);

@@ -118,6 +118,24 @@ TEST(PIniFile, DocumentShapeOnReading) {
     }
     LoadBytes(ini, utf16, false);
     EXPECT_EQ(Narrow(ini.Get(u"key", u"w")), "val");
+
+    // Many lines: the line list grows by steps that keep up with it (four slots at a time would copy
+    // the list over and over), and every line is there in order.
+    std::string many = "[Big]\n";
+    for (int i = 0; i < 20000; ++i) many += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    LoadBytes(ini, many, false);
+    ASSERT_EQ(ini.GetEntryCount(u"big"), 20000u);
+    EXPECT_EQ(Narrow(ini.GetEntryValue(u"Big", 19999)), "19999");
+    EXPECT_GT(ini.FindSection(u"Big")->entries.GetGrowStep(), 1000u);
+    // Many sections, and a late header that continues an early section of another case.
+    many.clear();
+    for (int i = 0; i < 5000; ++i) many += "[S" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+    many += "[s7]\nlate=1\n";
+    LoadBytes(ini, many, false);
+    ASSERT_EQ(ini.GetSectionCount(), 5000u);
+    EXPECT_EQ(Narrow(ini.GetSection(4999)->name), "S4999");
+    EXPECT_EQ(ini.GetEntryCount(u"S7"), 2u);
+    EXPECT_EQ(Narrow(ini.Get(u"late", u"S7")), "1");
 }
 
 TEST(PIniFile, GettersOnValues) {

@@ -2,9 +2,11 @@
 """Dashboard files from outside, through qvtool dash: the container chunks and the XML read back by a
 separate container reader over Python's zlib, by xml.etree and by xmllint; resaving is byte-identical;
 hand-made broken files give their load codes; password prompts go through the hooks; rendered pixels
-show the letterbox and the shapes where their geometry puts them."""
+show the letterbox, rounded corners, a gradient's mid-point and the shapes where their geometry puts
+them."""
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -281,6 +283,67 @@ for flags, outside in (("0", GREY), ("2", CLEAR)):
                            ((100, 26), outside), ((5, 5), outside), ((130, 60), WHITE), ((135, 65), outside)):
         check(rows[y][x] == colour, f"ellipse flags {flags} at {(x, y)}: {rows[y][x]}")
 
+
+
+def full_area(shape):
+    for part, value in (("center_point/x", "50.000000"), ("center_point/y", "50.000000"),
+                        ("width_and_height/x", "100.000000"), ("width_and_height/y", "100.000000")):
+        shape.find(part).text = value
+
+
+def rounded_corners(board_element):
+    shape = first_shape_props(board_element)
+    full_area(shape)
+    shape.find("round_rect_radius").text = "10.000000"
+
+
+write("rounded.xml", edited("obj103.qvx", rounded_corners))
+r = dash("render", path("rounded.xml"), 200, 200, path("rounded.png"))
+check(r.returncode == 0, f"render rounded rectangle: {r.stderr}")
+if r.returncode == 0:
+    w, h, rows = read_png_rgba("rounded.png")
+    # Corners of radius 10 units (20 px) cut off the corner pixels; the sides run straight between.
+    for (x, y), colour in (((3, 3), GREY), ((196, 3), GREY), ((3, 196), GREY), ((196, 196), GREY),
+                           ((12, 12), WHITE), ((187, 187), WHITE), ((100, 100), WHITE), ((25, 3), WHITE),
+                           ((3, 25), WHITE)):
+        check(rows[y][x] == colour, f"rounded corner at {(x, y)}: {rows[y][x]}")
+
+
+def linear_gradient(board_element):
+    shape = first_shape_props(board_element)
+    full_area(shape)
+    brush = shape.find("rect_brush")
+    for child in list(brush):
+        brush.remove(child)
+    ET.SubElement(brush, "style").text = "3"
+    colour = ET.SubElement(brush, "color")
+    for part, value in (("red", "0"), ("green", "0"), ("blue", "0"), ("alpha", "255")):
+        ET.SubElement(colour, part).text = value
+    ET.SubElement(brush, "opacity").text = "255"
+    ET.SubElement(brush, "gradient_style").text = "2"
+    for name, (x, y) in (("gradient_point_1", (0, 50)), ("gradient_point_2", (100, 50))):
+        point = ET.SubElement(brush, name)
+        ET.SubElement(point, "x").text = f"{x}.000000"
+        ET.SubElement(point, "y").text = f"{y}.000000"
+    stops = ET.SubElement(ET.SubElement(brush, "gradient_color_stops"), "color_stop")
+    ET.SubElement(stops, "offset").text = "100.000000"
+    colour = ET.SubElement(stops, "color")
+    for part in ("red", "green", "blue", "alpha"):
+        ET.SubElement(colour, part).text = "255"
+    ET.SubElement(stops, "opacity").text = "255"
+
+
+write("gradient.xml", edited("obj102.qvx", linear_gradient))
+r = dash("render", path("gradient.xml"), 200, 100, path("gradient.png"))
+check(r.returncode == 0, f"render gradient: {r.stderr}")
+if r.returncode == 0:
+    w, h, rows = read_png_rgba("gradient.png")
+    # Black at x 0 to white at x 100 units: the mid-point is mid-grey, the quarters a quarter each way.
+    for x, level in ((50, 64), (100, 128), (150, 191)):
+        red, green, blue, alpha = rows[50][x]
+        check(abs(red - level) <= 4 and red == green == blue and alpha == 255,
+              f"gradient at x {x}: {rows[50][x]}, expected about {level}")
+
 # Frames: the first draws every layer, later ones find nothing dirty.
 r = dash("render", path("ellipse.xml"), 64, 48, path("frames.png"), "--frames", 3)
 lines = r.stdout.splitlines()
@@ -310,5 +373,7 @@ check(r.returncode != 0, "dash path of an unknown id")
 
 if failures:
     print("\n".join(failures))
+    print(f"files kept in {TMP}")
     sys.exit(1)
+shutil.rmtree(TMP, ignore_errors=True)
 print("ok")

@@ -191,7 +191,11 @@ int Render(int argc, char** argv) {
             std::string dirty;
             for (YmbraObject* layer = board->GetFirstChild(); layer; layer = layer->GetNextSibling())
                 dirty += std::string(dirty.empty() ? "" : ",") + (layer->IsDirty() ? "1" : "0");
-            std::printf("frame %lld: %.3f ms dirty=%s\n", frame, ms, dirty.c_str());
+            // Three decimals with a point whatever the process locale.
+            char number[64];
+            auto res = std::to_chars(number, number + sizeof number, ms, std::chars_format::fixed, 3);
+            *(res.ec == std::errc() ? res.ptr : number) = '\0';
+            std::printf("frame %lld: %s ms dirty=%s\n", frame, number, dirty.c_str());
         }
     }
     cairo_surface_flush(surface);
