@@ -999,6 +999,12 @@ wxPGProperty* YGridAppendEditEnum(wxPropertyGrid* grid, const char* name, const 
         new wxEditEnumProperty(YGridLabel(label), name, const_cast<wxPGChoices&>(choices), ToWxString(current)));
 }
 
+PString YGridChoiceText(wxPropertyGrid* grid, const char* name, const PString& current) {
+    wxPGProperty* property = grid ? grid->GetPropertyByName(name) : nullptr;
+    if (!property || property->IsValueUnspecified()) return current;
+    return ToPString(property->GetValueAsString());
+}
+
 wxPGChoices YGridValueChoices(const char16_t* const* texts, int count) {
     wxPGChoices choices;
     for (int i = 0; i < count; ++i) choices.Add(ToWxString(PString(texts[i])));

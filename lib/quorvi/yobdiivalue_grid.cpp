@@ -71,7 +71,7 @@ void YmbraObdiiValue::AddProperties(wxPropertyGrid* grid, uint32_t index) {
 }
 
 void YmbraObdiiValue::OnPropertiesChanged(wxPropertyGrid* grid, uint32_t index) {
-    m_name = YGridText(grid, Indexed("Obdii_Pid", index).c_str(), m_name);
+    m_name = YGridChoiceText(grid, Indexed("Obdii_Pid", index).c_str(), m_name);
     m_valueType = YGridEnumValue(grid, Indexed("Obdii_ValueType", index).c_str(), ValueTypeLabels(),
                                  YMBRA_VALUE_TYPE_ORDER, kValueTypeCount, YMBRA_VALUE_NAME_TEXT, m_valueType);
     static const int32_t units[] = {YMBRA_UNIT_METRIC, YMBRA_UNIT_ENGLISH};

@@ -24,8 +24,8 @@ void YmbraStateTracker::AddProperties(wxPropertyGrid* grid) {
 // The current state is taken as typed, whether or not an item has it.
 void YmbraStateTracker::OnPropertiesChanged(wxPropertyGrid* grid) {
     YmbraObject::OnPropertiesChanged(grid);
-    m_defaultState = YGridText(grid, "StateTracker_DefaultState", m_defaultState);
-    m_currentState = YGridText(grid, "StateTracker_CurrentState", m_currentState);
+    m_defaultState = YGridChoiceText(grid, "StateTracker_DefaultState", m_defaultState);
+    m_currentState = YGridChoiceText(grid, "StateTracker_CurrentState", m_currentState);
 }
 
 void YmbraStateItem::AddProperties(wxPropertyGrid* grid) {
@@ -36,5 +36,5 @@ void YmbraStateItem::AddProperties(wxPropertyGrid* grid) {
 
 void YmbraStateItem::OnPropertiesChanged(wxPropertyGrid* grid) {
     YmbraContainer::OnPropertiesChanged(grid);
-    m_stateId = YGridText(grid, "StateItem_StateId", m_stateId);
+    m_stateId = YGridChoiceText(grid, "StateItem_StateId", m_stateId);
 }
