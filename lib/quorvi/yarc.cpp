@@ -1,5 +1,6 @@
 #include "quorvi/yarc.h"
 
+#include <cmath>
 #include <new>
 
 #include "base/xmlwrite.h"
@@ -50,8 +51,13 @@ void YmbraArc::Render(YmbraRenderInfo* info) { YmbraRenderShapePath(this, info, 
 
 cairo_path_t* YmbraArc::GetPath(YmbraRenderInfo* info) {
     const double h = m_width * 0.5;
+    // Beyond two turns every further turn only traces the whole ring once more (the band and the
+    // hole fill the same), but costs a turn's worth of path: a sweep from a file could ask for
+    // millions. The sweep is cut to between one and two turns ending at the same angle.
+    double sweep = m_sweep;
+    if (sweep > 720.0) sweep = 360.0 + std::fmod(sweep, 360.0);
     const double a1 = m_angle * YMBRA_DEG_TO_RAD;
-    const double a2 = (m_angle + m_sweep) * YMBRA_DEG_TO_RAD;
+    const double a2 = (m_angle + sweep) * YMBRA_DEG_TO_RAD;
     const bool drawable = YmbraAllFinite({m_centerPoint.x, m_centerPoint.y, m_horizontalRadius + h,
                                           m_verticalRadius + h, m_horizontalRadius - h, m_verticalRadius - h, a1, a2});
     return YmbraShapePath(info, drawable, [&](cairo_t* cr) {

@@ -8,7 +8,8 @@
 // The value is clamped into the range, so a needle never leaves its scale; a preview percent is not
 // clamped. A range whose start equals its end (or a range that is not finite) keeps the needle at the
 // start of its movement. A movement that is not finite (a NaN or infinite preview percent, sweep or
-// point) leaves the children where they are instead of handing Cairo an unusable matrix.
+// point) leaves the children where they are instead of handing Cairo an unusable matrix; a Clip band
+// that cannot be placed shows none of them.
 #include <cstdint>
 
 #include "quorvi/yobdiivalue.h"
@@ -53,7 +54,8 @@ public:
     // The children, turned, moved or clipped by the current movement.
     void Render(YmbraRenderInfo* info) override;
     // The union of the visible children's outlines, turned or moved like them (the Clip kind gives
-    // the union as it lies, not cut by the band); null when no child has an outline.
+    // the union as it lies, not cut by the band); an empty path when no child has one, null without
+    // a context.
     cairo_path_t* GetPath(YmbraRenderInfo* info) override;
     // The parents' mapping (with includeParents), then the needle's turn or move (nothing for Clip).
     void GetTransform(cairo_matrix_t* out, bool includeParents) const override;

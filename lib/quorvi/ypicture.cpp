@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "pgraphics/pgpath.h"
 #include "quorvi/ybrush.h"
 #include "quorvi/yelements.h"
 #include "quorvi/ypen.h"
@@ -57,6 +58,9 @@ void AppendRectangle(cairo_t* cr, double x0, double y0, double w, double h) {
 
 // Paints the image stretched over (x0, y0, w, h). Nothing is painted when the stretch cannot be
 // expressed (a zero or non-finite size, a scale that overflows) or Cairo cannot take the pixels.
+// Cairo's image sampling works in 16.16 fixed point: a picture that would have to squeeze 32768 or
+// more image pixels into one device pixel puts the context into an error state instead of drawing,
+// so such a picture (well below a device pixel in size) is left out as well.
 void PaintImage(cairo_t* cr, PGImage& image, double x0, double y0, double w, double h, int32_t opacity,
                 int32_t filter) {
     cairo_matrix_t scale;
@@ -65,13 +69,23 @@ void PaintImage(cairo_t* cr, PGImage& image, double x0, double y0, double w, dou
     if (!YmbraAllFinite({x0, y0, scale.xx, scale.yy}) || cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
         return;
 
-    cairo_surface_t* surface = image.CreateCairoSurface();
-    if (!surface) return;
+    cairo_save(cr);
+    cairo_translate(cr, x0, y0);
+    cairo_matrix_t deviceToImage;
+    cairo_get_matrix(cr, &deviceToImage);
+    bool paintable = cairo_matrix_invert(&deviceToImage) == CAIRO_STATUS_SUCCESS;
+    if (paintable) {
+        cairo_matrix_multiply(&deviceToImage, &deviceToImage, &scale);
+        double major = 0.0;
+        PGMatrixScaleFactors(&deviceToImage, &major, nullptr);
+        paintable = major < 32000.0;
+    }
+    cairo_surface_t* surface = paintable ? image.CreateCairoSurface() : nullptr;
     cairo_pattern_t* pattern = nullptr;
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) pattern = cairo_pattern_create_for_surface(surface);
+    if (surface && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        pattern = cairo_pattern_create_for_surface(surface);
+    }
     if (pattern && cairo_pattern_status(pattern) == CAIRO_STATUS_SUCCESS) {
-        cairo_save(cr);
-        cairo_translate(cr, x0, y0);
         cairo_pattern_set_matrix(pattern, &scale);
         // The five filters are Cairo's own values; anything else set in code draws as Good.
         if (filter < YMBRA_PICTURE_FILTER_FAST || filter > YMBRA_PICTURE_FILTER_BILINEAR) {
@@ -83,10 +97,10 @@ void PaintImage(cairo_t* cr, PGImage& image, double x0, double y0, double w, dou
         double alpha = opacity * 0.00392156862745098;
         alpha = alpha < 0.0 ? 0.0 : (alpha > 1.0 ? 1.0 : alpha);
         cairo_paint_with_alpha(cr, alpha);
-        cairo_restore(cr);
     }
+    cairo_restore(cr);
     if (pattern) cairo_pattern_destroy(pattern);
-    cairo_surface_destroy(surface);
+    if (surface) cairo_surface_destroy(surface);
 }
 
 }  // namespace

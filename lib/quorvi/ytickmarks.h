@@ -114,6 +114,7 @@ public:
     static constexpr int32_t kMaxTicks = 10000;
 
 private:
+    void CopyFields(const YmbraTickMarks& other);
     void WalkTicks(bool straight, std::vector<Tick>& out) const;
     void RenderTicks(YmbraRenderInfo* info, bool straight);
     cairo_path_t* TicksPath(YmbraRenderInfo* info, bool straight);
