@@ -235,17 +235,18 @@ check(r.returncode == 2, "a sweep without a range is refused")
 
 # ---- The clock variables follow a frozen clock ----
 if shutil.which("faketime"):
+    # "-f" hands the time to the library as it stands: without a leading '@' the clock stands still.
     env = dict(os.environ, TZ="UTC")
     # The sanitizer runtime must otherwise come first among the preloaded libraries.
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
     for frozen, clock, hour in [("2026-03-04 13:05:07", "13:05:07", "1"), ("2026-03-04 00:30:09", "0:30:09", "12")]:
         for i, want in [("clock", ("0", clock)), ("hour", (hour, ""))]:
-            r = dash("value", IN, i, "--update", env=env, prefix=("faketime", frozen))
+            r = dash("value", IN, i, "--update", env=env, prefix=("faketime", "-f", frozen))
             v = values_of(r.stdout)
             check(r.returncode == 0 and (v.get("number"), v.get("text")) == want,
                   f"{i} at {frozen}: {r.stdout!r} {r.stderr[-300:]!r}")
         # Without an update nothing is pulled.
-        r = dash("value", IN, "clock", env=env, prefix=("faketime", frozen))
+        r = dash("value", IN, "clock", env=env, prefix=("faketime", "-f", frozen))
         check(values_of(r.stdout).get("text") == "DATA", f"clock without an update: {r.stdout!r}")
 else:
     print("faketime not installed: frozen clock check skipped")
