@@ -124,6 +124,8 @@ TEST(TextFormat, WellFormedFormatsGivePrintfResults) {
     EXPECT_EQ("ab", Utf8(YmbraFormatValue(u"%.2s", PString(u"abcdef"))));
     EXPECT_EQ("x %n %p y", Utf8(YmbraFormatValue(u"%ls", PString(u"x %n %p y"))));
     EXPECT_EQ("D D", Utf8(YmbraFormatValue(u"%hs %S", PString(u"D"))));
+    EXPECT_EQ("[]  [  ]", Utf8(YmbraFormatValue(u"[%s]%2s[%-2.0s]", PString())));
+    EXPECT_EQ("ab   |", Utf8(YmbraFormatValue(u"%-+05.2s|", PString(u"abc"))));
 }
 
 TEST(TextFormat, MismatchedAndHostileConversionsGiveDefinedText) {
