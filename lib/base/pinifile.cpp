@@ -31,12 +31,14 @@ const PString& EmptyText() {
     return empty;
 }
 
-// A value that Load would not give back as it is when written without quotes: a ';' or '#' would start
-// a comment, a leading '"' would be taken as a quote, blanks at either end would be trimmed away.
+// A value that Load would not give back as it is when written without quotes, but would in quotes: a ';'
+// or '#' would start a comment, blanks at either end would be trimmed away. Values are written without
+// escapes, so a value holding a double quote reads back whole in neither form; quotes would end it at
+// that quote and lose more, so it is written as it is.
 bool NeedsQuotes(const PString& value) {
     const int n = value.Length();
-    if (n == 0) return false;
-    return value.FindFirstOf(u";#") >= 0 || value[0] == u'"' || IsBlank(value[0]) || IsBlank(value[n - 1]);
+    if (n == 0 || value.Find(u'"') >= 0) return false;
+    return value.FindFirstOf(u";#") >= 0 || IsBlank(value[0]) || IsBlank(value[n - 1]);
 }
 
 char16_t UnescapedChar(char16_t c, bool* keep) {

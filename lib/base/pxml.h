@@ -31,7 +31,9 @@ typedef void* PXmlAttribute;  // an attribute of an element; 0 for none
 
 constexpr int PXML_RING_SIZE = 20;
 constexpr int64_t PXML_MAX_DOCUMENT_SIZE = int64_t(64) << 20;
-constexpr int PXML_MAX_DEPTH = 512;
+// Deep enough for a dashboard's deepest allowed nesting (each object level takes two elements), so
+// that an over-deep dashboard is refused by its own reader with its own code.
+constexpr int PXML_MAX_DEPTH = 1024;
 // Markup characters ('<' and '=') a document may hold: every node and attribute of the parser costs
 // some 40 to 64 bytes, so this bounds its memory; they are counted while the text is read.
 constexpr int64_t PXML_MAX_MARKUP = 2000000;

@@ -151,8 +151,10 @@ void YmbraBrush::ApplyHatch(YmbraRenderInfo* info) {
     double dx = 1.0, dy = 1.0;
     cairo_user_to_device_distance(cr, &dx, &dy);
     // With one dashboard unit five pixels wide and high and hatch scale 1 the tile is drawn at its
-    // table size. The tile is laid out in device pixels: it follows the zoom but not rotation.
-    const double lineScale = (dx + dy) * 0.5 * m_hatchScale * 0.2;
+    // table size. The tile is laid out in device pixels: it follows the zoom but not rotation. The
+    // sizes count without their signs: a quarter turn or a mirror would otherwise cancel them out
+    // and leave the shape unfilled.
+    const double lineScale = (std::fabs(dx) + std::fabs(dy)) * 0.5 * m_hatchScale * 0.2;
     cairo_pattern_t* pattern = CreateHatchPattern(cr, m_hatchStyle, m_hatchColor, m_color, lineScale);
     if (pattern) {
         cairo_identity_matrix(cr);

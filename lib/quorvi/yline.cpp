@@ -204,15 +204,22 @@ double YmbraLine::InterpolateWidth(const PArrayFloat64& widths, const PArrayFloa
     return (percent - breakpoints[lo]) / (breakpoints[hi] - breakpoints[lo]) * (widths[hi] - widths[lo]) + widths[lo];
 }
 
+const PArrayFloat64& YmbraLine::CurrentBreakpoints() const {
+    const uint32_t n = m_widths.GetCount();
+    const uint32_t count = n > 2 ? n : 2;
+    if (m_breakpoints.GetCount() != count) m_breakpoints = Breakpoints(m_widths);
+    return m_breakpoints;
+}
+
 void YmbraLine::AppendSegmentOutline(YmbraRenderInfo* info, const PGPoint& a, const PGPoint& b, double startPercent,
                                      double endPercent) const {
     if (m_widths.IsEmpty()) return;
-    AppendStretch(info, m_widths, Breakpoints(m_widths), a, b, startPercent, endPercent);
+    AppendStretch(info, m_widths, CurrentBreakpoints(), a, b, startPercent, endPercent);
 }
 
 void YmbraLine::AppendDashes(YmbraRenderInfo* info, const PGPoint& a, const PGPoint& b) const {
     if (!info || !info->GetContext() || m_widths.IsEmpty()) return;
-    const PArrayFloat64 breakpoints = Breakpoints(m_widths);
+    const PArrayFloat64& breakpoints = CurrentBreakpoints();
     const uint32_t n = std::min(m_dashes.GetCount(), m_gaps.GetCount());
     if (n == 0) {
         AppendStretch(info, m_widths, breakpoints, a, b, 0, 100);

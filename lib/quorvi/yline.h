@@ -71,9 +71,14 @@ public:
     static constexpr uint32_t kMaxDashes = 10000;
 
 private:
+    // The breakpoints of the width list. They depend on the number of widths alone, so they are
+    // kept until that number changes (tick marks draw one line many times a frame).
+    const PArrayFloat64& CurrentBreakpoints() const;
+
     PGPoint m_startPoint;
     PGPoint m_endPoint;
     PArrayFloat64 m_widths;
     PArrayFloat64 m_dashes;
     PArrayFloat64 m_gaps;
+    mutable PArrayFloat64 m_breakpoints;
 };

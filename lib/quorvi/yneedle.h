@@ -8,7 +8,8 @@
 // The value is clamped into the range, so a needle never leaves its scale; a preview percent is not
 // clamped. A range whose start equals its end (or a range that is not finite) keeps the needle at the
 // start of its movement. A movement that is not finite (a NaN or infinite preview percent, sweep or
-// point) leaves the children where they are instead of handing Cairo an unusable matrix.
+// point) leaves the children where they are instead of handing Cairo an unusable matrix; a Clip band
+// that cannot be placed shows none of them.
 #include <cstdint>
 
 #include "quorvi/yobdiivalue.h"

@@ -268,6 +268,16 @@ TEST(PIniFile, ValuesReadBackAsWritten) {
     ASSERT_EQ(back.GetEntryCount(u"S"), sizeof values / sizeof values[0]);
     for (uint32_t i = 0; i < back.GetEntryCount(u"S"); ++i)
         EXPECT_EQ(Narrow(back.GetEntryValue(u"S", i)), Narrow(values[i])) << i;
+
+    // Without escapes a double quote inside a value cannot come back whole; quoting it would end the
+    // value at that quote, so such values are written as they are and lose as little as can be.
+    PIniFile quotes;
+    quotes.AddEntry(u"k", u"\"Hello\" said he", u"S", u"", false);
+    quotes.AddEntry(u"k", u"a\"b;c", u"S", u"", false);
+    EXPECT_EQ(SaveBytes(quotes), "[S]\nk=\"Hello\" said he\nk=a\"b;c\n");
+    LoadBytes(back, SaveBytes(quotes), false);
+    EXPECT_EQ(Narrow(back.GetEntryValue(u"S", 0)), "Hello");
+    EXPECT_EQ(Narrow(back.GetEntryValue(u"S", 1)), "a\"b");
 }
 
 TEST(PIniFile, TextRoundTripAndFailures) {

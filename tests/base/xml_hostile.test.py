@@ -13,7 +13,7 @@ import zlib
 QVTOOL = os.environ["QVTOOL"]
 failures = []
 tmp = tempfile.mkdtemp(prefix="qvxmlbad.", dir=os.environ.get("TMPDIR"))
-MAX_DEPTH = 512
+MAX_DEPTH = 1024
 # Peak resident memory allowed for any one run (address and leak checking included).
 RSS_LIMIT_KB = 700 * 1024
 

@@ -152,7 +152,10 @@ broken = {
                                 "<ymbra_object_properties/></ymbra_object>"), 2),
     "deep nesting": (doc(obj(1, obj(2, "".join(["<ymbra_object><ymbra_object_type>3</ymbra_object_type>"
                                                  "<ymbra_object_properties/><ymbra_object_children>"] * 400)
-                                    + "</ymbra_object_children></ymbra_object>" * 400))), 1),
+                                    + "</ymbra_object_children></ymbra_object>" * 400))), 2),
+    "nesting the XML reader refuses": (doc(obj(1, obj(2, "".join(["<ymbra_object><ymbra_object_type>3</ymbra_object_type>"
+                                                 "<ymbra_object_properties/><ymbra_object_children>"] * 600)
+                                    + "</ymbra_object_children></ymbra_object>" * 600))), 1),
 }
 for name, (data, code) in broken.items():
     f = write("broken.qvx", data)

@@ -106,11 +106,11 @@ TEST(Brush, DefaultRadialGradientStops) {
 
 TEST(Brush, HatchPeriodFollowsTheDeviceSizeOfAUnit) {
     // One dashboard unit five pixels wide: the Horizontal tile at its table size, lines 7 pixels
-    // apart; hatch scale 2 doubles it; a half turn (a line scale of -1) neither turns nor blurs them.
+    // apart; hatch scale 2 doubles it; neither a quarter nor a half turn turns, blurs or loses them.
     const struct {
         double hatchScale, rotation;
         int period;
-    } cases[] = {{1, 0, 7}, {2, 0, 14}, {1, M_PI, 7}};
+    } cases[] = {{1, 0, 7}, {2, 0, 14}, {1, M_PI / 2, 7}, {1, M_PI, 7}};
     for (const auto& c : cases) {
         Canvas canvas(100, 100);
         cairo_translate(canvas.cr(), 50, 50);

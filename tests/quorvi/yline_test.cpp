@@ -142,10 +142,12 @@ TEST(Line, WidthProfilesGiveOutlinesWithVerticesOnTheBreakpoints) {
         {"widest in the middle", {1, 3, 1}, {0.1, 50, 100}, {0.502, 1.5, 0.5}},
         {"four widths", {1, 2, 3, 4}, {0.1, 100.0 / 3, 200.0 / 3, 100}, {0.5015, 1, 1.5, 2}},
     };
+    // One line through all cases, so that each new width list replaces the one drawn before.
+    YmbraLine line;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::unique_ptr<YmbraLine> line = MakeLine(c.widths);
-        const std::vector<Polygon> outline = Outline(*line, kLeft, kRight);
+        line.SetWidths(List(c.widths));
+        const std::vector<Polygon> outline = Outline(line, kLeft, kRight);
         ASSERT_EQ(1u, outline.size());
         const Polygon& p = outline[0];
         const size_t m = c.xs.size();
@@ -243,6 +245,14 @@ TEST(Line, DashWalksThatCannotAdvanceStop) {
         cairo_path_destroy(path);
         EXPECT_EQ(c.dashCount, closes);
         EXPECT_EQ(CAIRO_STATUS_SUCCESS, canvas.status());
+
+        // Drawn, the walk ends too, and a shape after the line lands.
+        Canvas picture(200, 200);
+        line->SetPoints(c.a, c.b);
+        Draw(picture, *line);
+        picture.FillDeviceRect(0, 180, 10, 10, 1, 0, 0);
+        EXPECT_EQ(kRed, picture.Pixel(5, 185));
+        EXPECT_EQ(CAIRO_STATUS_SUCCESS, picture.status());
     }
 }
 

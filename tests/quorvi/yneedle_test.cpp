@@ -197,6 +197,16 @@ TEST(Needle, CircularNeedleTurnsItsChildrenClockwiseAboutTheCentre) {
     cairo_path_destroy(path);
 }
 
+TEST(Needle, UnknownNeedleTypeTurnsLikeACircularOne) {
+    std::unique_ptr<YmbraNeedle> needle = ReadNeedle("<needle_type>2</needle_type>");
+    needle->AppendChild(new Probe(100, 50, 49, 40, 2));
+    needle->SetLiveNumber(100.0 / 3);  // 90 degrees with the default sweep
+    Canvas canvas(200, 200);
+    Draw(canvas, *needle);
+    EXPECT_EQ(kRed, At(canvas, 50, 80));
+    EXPECT_EQ(0u, At(canvas, 80, 50));
+}
+
 TEST(Needle, GetTransformStartsFromTheParents) {
     Probe parent(3);
     YmbraNeedle* needle = new YmbraNeedle;

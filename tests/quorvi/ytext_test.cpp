@@ -171,6 +171,7 @@ TEST(Text, DefaultsTypeAndCopies) {
     YmbraText text;
     EXPECT_EQ(302, text.GetType());
     EXPECT_TRUE(text.GetTypeName() == u"Text");
+    EXPECT_FALSE(text.CanAddChild(&text));
     EXPECT_TRUE(text.GetText() == u"Text String");
     EXPECT_EQ(30, text.GetPosition().x);
     EXPECT_EQ(30, text.GetPosition().y);

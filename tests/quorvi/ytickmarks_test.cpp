@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quorvi/yline.h"
 #include "quorvi/yrender.h"
 #include "quorvi/ytext.h"
 #include "quorvi/ytickmarks.h"
@@ -326,4 +327,39 @@ TEST(TickMarks, FileElements) {
     EXPECT_FALSE(bare.GetShowTickLabels());
     EXPECT_EQ(0, bare.GetLabelEndRange());
     EXPECT_EQ(20, bare.GetCircularHorizontalRadius());  // neither layout's elements are read
+}
+
+TEST(TickMarks, RealTemplatesDrawTicksAndLabelsInPlaceOfThemselves) {
+    // A default scale with a default line (10, 10)-(90, 90) and a "%.0f" text at (80, 10) as templates, at four
+    // pixels a unit: ticks and labels appear where the scale puts them, the templates' own positions
+    // stay empty.
+    YmbraTickMarks marks;
+    marks.AppendChild(new YmbraLine);
+    YmbraText* label = new YmbraText;
+    label->GetFont().SetFaceName(u"Bitstream Vera Sans");
+    label->SetText(u"%.0f");
+    label->SetPosition(PGPoint(80, 10));
+    marks.AppendChild(label);
+    Canvas canvas(400, 400);
+    cairo_scale(canvas.cr(), 4, 4);
+    YmbraRenderInfo info(canvas.cr(), 400, 400);
+    marks.Render(&info);
+    EXPECT_EQ(CAIRO_STATUS_SUCCESS, canvas.status());
+
+    auto paintedNear = [&](double x, double y, int radius) {
+        for (int dy = -radius; dy <= radius; ++dy) {
+            for (int dx = -radius; dx <= radius; ++dx) {
+                if (canvas.Pixel(static_cast<int>(x * 4) + dx, static_cast<int>(y * 4) + dy) != 0) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(paintedNear((25.858 + 28.686) / 2, (54.142 + 51.314) / 2, 1));  // first tick
+    EXPECT_TRUE(paintedNear(40, 22, 1));                                        // tick at the top
+    EXPECT_TRUE(paintedNear(30.101, 49.899, 3));                                // label "0"
+    EXPECT_TRUE(paintedNear(40, 26, 3));                                        // label "50"
+    EXPECT_FALSE(paintedNear(15, 15, 4));  // the line template's own path
+    EXPECT_FALSE(paintedNear(85, 85, 4));
+    EXPECT_FALSE(paintedNear(80, 10, 3));  // the text template's own anchor
+    EXPECT_FALSE(paintedNear(40, 40, 8));  // nothing at the centre
 }

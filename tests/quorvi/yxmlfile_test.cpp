@@ -277,17 +277,22 @@ TEST(YmbraXmlFile, DeepNestingFailsCleanly) {
     };
     TempDir dir;
     YmbraXmlFile file;
-    // 2 + 240 levels are read; far deeper documents fail with an error code and without a crash.
+    // 2 + 240 levels are read; deeper than the object limit is a structure error, and documents
+    // deeper than the XML reader takes fail to parse; neither crashes.
     WriteText(dir.Path("deep.xml"), nested(240));
     Ymbraboard board;
     EXPECT_EQ(file.Load(P(dir.Path("deep.xml")), &board, false, false), YMBRA_FILE_OK);
     int depth = 0;
     for (YmbraObject* o = &board; o; o = o->GetFirstChild()) ++depth;
     EXPECT_EQ(depth, 242);
-    for (int levels : {300, 5000}) {
-        WriteText(dir.Path("deeper.xml"), nested(levels));
+    const struct {
+        int levels;
+        int code;
+    } cases[] = {{300, YMBRA_FILE_BAD_STRUCTURE}, {5000, YMBRA_FILE_UNREADABLE}};
+    for (const auto& c : cases) {
+        WriteText(dir.Path("deeper.xml"), nested(c.levels));
         Ymbraboard target;
-        EXPECT_NE(file.Load(P(dir.Path("deeper.xml")), &target, false, false), YMBRA_FILE_OK) << levels;
+        EXPECT_EQ(file.Load(P(dir.Path("deeper.xml")), &target, false, false), c.code) << c.levels;
     }
 }
 
