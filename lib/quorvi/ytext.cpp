@@ -160,6 +160,16 @@ PString YmbraFormatValue(const PString& format, const PString& text) {
 
 // ---- YmbraText ----
 
+namespace {
+// A position or angle that is not a number would put the context into an error state and spoil
+// everything drawn after the text, and an anchor far outside any device turns into stray pixels
+// when Cairo converts the outline to its fixed-point form; such a text has no outline.
+bool Drawable(cairo_t* cr, const PGPoint& position, double angle) {
+    return cr && YmbraAllFinite({position.x, position.y, angle}) &&
+           YmbraBoxFitsDevice(cr, position.x, position.y, position.x, position.y);
+}
+}  // namespace
+
 YmbraText::YmbraText()
     : m_position(30, 30),
       m_horzJustification(YMBRA_JUSTIFY_CENTER),
@@ -304,9 +314,7 @@ cairo_path_t* YmbraText::GetPathAt(YmbraRenderInfo* info, const PGPoint& positio
 
 void YmbraText::RenderString(YmbraRenderInfo* info, const PGPoint& position, const PString& text, double angle) {
     cairo_t* cr = info ? info->GetContext() : nullptr;
-    // A position or angle that is not a number would put the context into an error state and spoil
-    // everything drawn after the text; such a text draws nothing of its own.
-    if (cr && YmbraAllFinite({position.x, position.y, angle})) {
+    if (Drawable(cr, position, angle)) {
         cairo_save(cr);
         cairo_translate(cr, position.x, position.y);
         cairo_matrix_t matrix;
@@ -337,7 +345,7 @@ void YmbraText::RenderString(YmbraRenderInfo* info, const PGPoint& position, con
 cairo_path_t* YmbraText::GetStringPath(YmbraRenderInfo* info, const PGPoint& position, const PString& text,
                                        double angle) {
     cairo_t* cr = info ? info->GetContext() : nullptr;
-    if (!cr || !YmbraAllFinite({position.x, position.y, angle})) return nullptr;
+    if (!Drawable(cr, position, angle)) return nullptr;
     cairo_save(cr);
     cairo_matrix_t matrix;
     cairo_get_matrix(cr, &matrix);

@@ -337,20 +337,26 @@ TEST(Text, ChildrenAreDrawnInTheDashboardSpaceAfterTheText) {
 }
 
 TEST(Text, UndrawableTextLeavesTheContextUsable) {
-    // A position, an angle or a font size that is not a number, and a hostile format: each draws
-    // nothing of its own and the object drawn after it still appears.
+    // A position, an angle or a font size that cannot be drawn draws nothing of its own, and a
+    // hostile format draws a defined text; in each case the object drawn after it still appears.
+    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         PGPoint position;
         double angle;
         double height;
         const char16_t* format;
+        bool drawsText;
     } cases[] = {
-        {PGPoint(kNaN, 30), 0, 2, u"x"},
-        {PGPoint(30, 30), kNaN, 2, u"x"},
-        {PGPoint(30, 30), std::numeric_limits<double>::infinity(), 2, u"x"},
-        {PGPoint(30, 30), 0, kNaN, u"x"},
-        {PGPoint(30, 30), 0, 1e300, u"x"},
-        {PGPoint(30, 30), 0, 2, u"%n%p%s%*d%999999999f%.99999e%"},
+        {PGPoint(kNaN, 30), 0, 2, u"x", false},
+        {PGPoint(30, 30), kNaN, 2, u"x", false},
+        {PGPoint(30, 30), inf, 2, u"x", false},
+        {PGPoint(30, 30), 0, kNaN, u"x", false},
+        {PGPoint(30, 30), 0, 1e300, u"x", false},
+        {PGPoint(1e300, 30), 0, 2, u"x", false},
+        {PGPoint(30, -1e12), 0, 2, u"x", false},
+        {PGPoint(30, 30), 1e300, 2, u"x", true},
+        {PGPoint(30, 30), 0, 2, u"%n%p%s%*d%999999999f%.99999e%", true},
+        {PGPoint(30, 30), 0, 2, u"%99.99f%99.99f%99.99e", true},
     };
     for (const Case& c : cases) {
         std::unique_ptr<YmbraText> text = EmbeddedText(c.format);
@@ -363,6 +369,7 @@ TEST(Text, UndrawableTextLeavesTheContextUsable) {
         text->Render(&info);
         cairo_path_t* path = text->GetPath(&info);
         if (path) cairo_path_destroy(path);
+        EXPECT_EQ(c.drawsText, !Painted(canvas).Empty()) << c.position.x << " " << c.angle << " " << c.height;
         Probe after(101, 80, 80, 10, 10);
         after.Render(&info);
         EXPECT_EQ(CAIRO_STATUS_SUCCESS, canvas.status());
