@@ -127,6 +127,8 @@ void YmbraText::OnPropertiesChanged(wxPropertyGrid* grid) {
                     YGridDouble(grid, "Font_Width", m_font.GetWidth()));
     m_font.SetFitMode(YGridEnumValue(grid, "Font_LayoutMethod", kLayouts, kLayoutValues, 2,
                                      PGFONT_LAYOUT_CHARACTER_SIZE, m_font.GetFitMode()));
+    GetPen().OnPropertiesChanged(grid);
+    GetBrush().OnPropertiesChanged(grid);
 
     // A clock read-out shows the time at once: the layout editor runs no value updates of its own.
     if (m_obdiiValue.IsBuiltIn()) {

@@ -1,11 +1,12 @@
-// The property-grid entries of data values, conditions and state trackers: the entries as the grid
-// shows them, and typed changes read back into the fields.
+// The property-grid entries of data values, conditions, needles and state trackers: the entries as
+// the grid shows them, and typed changes read back into the fields.
 #include <gtest/gtest.h>
 
 #include "quorvi/grid_test_util.h"
 #include "quorvi/ycondition.h"
 #include "quorvi/ycontainer.h"
 #include "quorvi/ymbraproperties.h"
+#include "quorvi/yneedle.h"
 #include "quorvi/yobdiivalue.h"
 #include "quorvi/ypaint_test_util.h"
 #include "quorvi/yrectangle.h"
@@ -265,4 +266,64 @@ TEST(GridDataObjects, StateTrackerAndItemEntries) {
     EXPECT_TRUE(pressed->GetStateId() == u"Half way");
     EXPECT_EQ(tracker.FindCurrentItem(), pressed);
     EXPECT_TRUE(pressed->IsVisible(false));
+}
+
+TEST(GridDataObjects, NeedleEntriesAndReadBack) {
+    YmbraNeedle needle;
+    auto point = [](const std::string& name, const std::string& label, const char* x, const char* y) {
+        return Lines{name + "|" + label + "|" + x + "; " + y, name + ".X|X|" + x, name + ".Y|Y|" + y};
+    };
+    Lines expected = With(kObjectLines, {"[Needle]", "Needle_Type|Type|Circular", "Needle_RangeStart|Range Start|0",
+                                         "Needle_RangeEnd|Range End|100", "[Circular Needle]"});
+    for (const Lines& part :
+         {point("Needle_CircularCenterPoint", "Center Point", "50", "50"), Lines{"Needle_CircularSweep|Sweep|270"},
+          Lines{"[Linear Needle]", "Needle_LinearType|Type|Offset"},
+          point("Needle_LinearStartPoint", "Start Point", "20", "40"),
+          point("Needle_LinearEndPoint", "End Point", "80", "40"),
+          point("Needle_LinearClipPoint", "Clip Point", "50", "40"),
+          Lines{"[OBD-II Value]", "Obdii_Pid|PID|SAE.RPM", "Obdii_ValueType|Value Type|Value (Number)",
+                "Obdii_UnitSystem|Unit System|Metric", "Obdii_DisableDataSmoothing|Disable Data Smoothing|False"}})
+        expected.insert(expected.end(), part.begin(), part.end());
+    EXPECT_EQ(GridLines(needle), expected);
+
+    YmbraContainer parent;
+    YmbraNeedle* child = new YmbraNeedle();
+    parent.AppendChild(child);
+    {
+        paint_test::Canvas canvas(4, 4);
+        YmbraRenderInfo info(canvas.cr(), 4, 4);
+        parent.Render(&info);
+    }
+    grid_test::Grid grid;
+    child->AddProperties(grid.get());
+    struct Edit {
+        const char* name;
+        const char* text;
+    } edits[] = {
+        {"Needle_Type", "Linear"},          {"Needle_RangeStart", "100"},         {"Needle_RangeEnd", "-20"},
+        {"Needle_CircularCenterPoint.X", "1"}, {"Needle_CircularSweep", "-90"},   {"Needle_LinearType", "Clip"},
+        {"Needle_LinearStartPoint", "0; 1"}, {"Needle_LinearEndPoint.Y", "2"},    {"Needle_LinearClipPoint", "3; 4"},
+        {"Obdii_Pid", "SAE.SPEED"},
+    };
+    for (const Edit& e : edits) EXPECT_TRUE(grid_test::Type(grid.get(), e.name, e.text)) << e.name;
+    child->OnPropertiesChanged(grid.get());
+    EXPECT_EQ(child->GetNeedleType(), YMBRA_NEEDLE_LINEAR);
+    EXPECT_EQ(child->GetRangeStart(), 100);
+    EXPECT_EQ(child->GetRangeEnd(), -20);
+    EXPECT_EQ(child->GetCenterPoint().x, 1);
+    EXPECT_EQ(child->GetSweep(), -90);
+    EXPECT_EQ(child->GetLinearType(), YMBRA_NEEDLE_LINEAR_CLIP);
+    EXPECT_EQ(child->GetLinearStartPoint().y, 1);
+    EXPECT_EQ(child->GetLinearEndPoint().x, 80);
+    EXPECT_EQ(child->GetLinearEndPoint().y, 2);
+    EXPECT_EQ(child->GetLinearClipPoint().x, 3);
+    EXPECT_TRUE(child->GetDataValue().GetName() == u"SAE.SPEED");
+    EXPECT_TRUE(parent.IsDirty());
+
+    // Back to circular and offset.
+    EXPECT_TRUE(grid_test::Type(grid.get(), "Needle_Type", "Circular"));
+    EXPECT_TRUE(grid_test::Type(grid.get(), "Needle_LinearType", "Offset"));
+    child->OnPropertiesChanged(grid.get());
+    EXPECT_EQ(child->GetNeedleType(), YMBRA_NEEDLE_CIRCULAR);
+    EXPECT_EQ(child->GetLinearType(), YMBRA_NEEDLE_LINEAR_OFFSET);
 }
