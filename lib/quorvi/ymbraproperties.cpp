@@ -324,12 +324,6 @@ bool SameKeyword(const wxString& token, const char* keyword) {
     return i == token.length();
 }
 
-// A point of an item, (0, 0) when the item holds fewer points than its type needs (lists read from
-// files are not checked against their types).
-PGPoint PointOf(const YmbraPathStruct& item, uint32_t index) {
-    return index < item.points.GetCount() ? *item.points.Item(index) : PGPoint();
-}
-
 bool ParsePoints(const wxString& text, wxArrayPGPoint& list) {
     Tokens tokens(text, wxS("[], "));
     while (tokens.HasMore()) {
@@ -516,44 +510,47 @@ void YmbraPathStructArrayProperty::BuildDisplayText(wxString& target, int precis
     if (!list) return;
     wxString format, number;
     auto num = [&](double v) -> const wxString& { return DoubleToString(number, v, precision, trimZeros, &format); };
-    auto point = [&](const PGPoint& p) {
-        target += num(p.x);
-        target += wxS(", ");
-        target += num(p.y);
+    // The numbers of an item, separated by ", ". An item holding fewer points than its type uses
+    // (as a file may give it) shows the numbers of the points it holds and no more.
+    bool first = true;
+    auto add = [&](const wxString& text) {
+        if (!first) target += wxS(", ");
+        target += text;
+        first = false;
     };
     const uint32_t count = list->GetCount();
     for (uint32_t i = 0; i < count; ++i) {
         const YmbraPathStruct& item = *list->Item(i);
+        const uint32_t held = item.points.GetCount();
+        auto point = [&](uint32_t index) {
+            if (index >= held) return;
+            add(num(item.points.Item(index)->x));
+            add(num(item.points.Item(index)->y));
+        };
+        first = true;
         if (i > 0) target += wxS(' ');
         switch (item.type) {
             case YMBRA_PATH_MOVE:
                 target += wxS("move_to(");
-                point(PointOf(item, 0));
+                point(0);
                 break;
             case YMBRA_PATH_LINE:
                 target += wxS("line_to(");
-                point(PointOf(item, 0));
+                point(0);
                 break;
             case YMBRA_PATH_CURVE:
                 target += wxS("curve_to(");
-                point(PointOf(item, 0));
-                target += wxS(", ");
-                point(PointOf(item, 1));
-                target += wxS(", ");
-                point(PointOf(item, 2));
+                for (uint32_t k = 0; k < 3; ++k) point(k);
                 break;
             case YMBRA_PATH_CLOSE:
                 target += wxS("close_path(");
                 break;
             case YMBRA_PATH_ARC:
                 target += wxS("arc_to(");
-                point(PointOf(item, 0));
-                target += wxS(", ");
-                target += num(PointOf(item, 1).x);
-                target += wxS(", ");
-                target += PointOf(item, 2).x >= 1.0 ? wxS("1, ") : wxS("0, ");
-                target += PointOf(item, 3).x >= 1.0 ? wxS("1, ") : wxS("0, ");
-                point(PointOf(item, 4));
+                point(0);
+                if (held > 1) add(num(item.points.Item(1)->x));
+                for (uint32_t k = 2; k < 4 && k < held; ++k) add(item.points.Item(k)->x >= 1.0 ? wxS("1") : wxS("0"));
+                point(4);
                 break;
             default:
                 break;
@@ -970,6 +967,48 @@ bool YGridColorStops(wxPropertyGrid* grid, const char* name, YmbraColorStopArray
     if (!list) return false;
     out = *list;
     return true;
+}
+
+bool YGridUintList(wxPropertyGrid* grid, const char* name, PArrayUint32& out) {
+    const wxVariant value = EntryValue(grid, name);
+    const PArrayUint32* list = ValueOf<PArrayUint32>(value);
+    if (!list) return false;
+    out = *list;
+    return true;
+}
+
+bool YGridPoints(wxPropertyGrid* grid, const char* name, wxArrayPGPoint& out) {
+    const wxVariant value = EntryValue(grid, name);
+    const wxArrayPGPoint* list = ValueOf<wxArrayPGPoint>(value);
+    if (!list) return false;
+    if (list != &out) out = *list;
+    return true;
+}
+
+bool YGridPathItems(wxPropertyGrid* grid, const char* name, YmbraPathStructArray& out) {
+    const wxVariant value = EntryValue(grid, name);
+    const YmbraPathStructArray* list = ValueOf<YmbraPathStructArray>(value);
+    if (!list) return false;
+    if (list != &out) out = *list;
+    return true;
+}
+
+wxPGProperty* YGridAppendEditEnum(wxPropertyGrid* grid, const char* name, const char16_t* label,
+                                  const wxPGChoices& choices, const PString& current) {
+    return grid->Append(
+        new wxEditEnumProperty(YGridLabel(label), name, const_cast<wxPGChoices&>(choices), ToWxString(current)));
+}
+
+PString YGridChoiceText(wxPropertyGrid* grid, const char* name, const PString& current) {
+    wxPGProperty* property = grid ? grid->GetPropertyByName(name) : nullptr;
+    if (!property || property->IsValueUnspecified()) return current;
+    return ToPString(property->GetValueAsString());
+}
+
+wxPGChoices YGridValueChoices(const char16_t* const* texts, int count) {
+    wxPGChoices choices;
+    for (int i = 0; i < count; ++i) choices.Add(ToWxString(PString(texts[i])));
+    return choices;
 }
 
 wxColour YGridOpaque(const PGColor& color) { return wxColour(color.red, color.green, color.blue, 255); }

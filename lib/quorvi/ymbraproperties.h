@@ -285,5 +285,17 @@ wxImage YGridImage(wxPropertyGrid* grid, const char* name);
 // List entries: false (list untouched) when the entry is missing.
 bool YGridFloatList(wxPropertyGrid* grid, const char* name, PArrayFloat64& out);
 bool YGridColorStops(wxPropertyGrid* grid, const char* name, YmbraColorStopArray& out);
+bool YGridUintList(wxPropertyGrid* grid, const char* name, PArrayUint32& out);
+bool YGridPoints(wxPropertyGrid* grid, const char* name, wxArrayPGPoint& out);
+bool YGridPathItems(wxPropertyGrid* grid, const char* name, YmbraPathStructArray& out);
+// An editable choice (free text allowed) showing the given text; its choices are values, offered as
+// they are (not translated). Read it back with YGridChoiceText.
+wxPGProperty* YGridAppendEditEnum(wxPropertyGrid* grid, const char* name, const char16_t* label,
+                                  const wxPGChoices& choices, const PString& current);
+// The text an editable choice shows, whether a choice was picked (the entry then holds its index) or
+// a text typed; the current text when the entry is missing or shows nothing.
+PString YGridChoiceText(wxPropertyGrid* grid, const char* name, const PString& current);
+// The choice list of an editable choice from untranslated texts.
+wxPGChoices YGridValueChoices(const char16_t* const* texts, int count);
 // The colour of a PGColor as the colour entries show it: its red, green and blue, opaque.
 wxColour YGridOpaque(const PGColor& color);

@@ -1,5 +1,18 @@
 #include "quorvi/ypath.h"
 
-// The property-grid entries come with the grid's property classes.
-void YmbraPath::AddProperties(wxPropertyGrid* /*grid*/) {}
-void YmbraPath::OnPropertiesChanged(wxPropertyGrid* /*grid*/) {}
+#include "quorvi/ymbraproperties.h"
+
+void YmbraPath::AddProperties(wxPropertyGrid* grid) {
+    YmbraObject::AddProperties(grid);
+    YGridAppendCategory(grid, u"Path");
+    YGridAppend(grid, new YmbraPathStructArrayProperty(YGridLabel(u"Path"), "Path_Path", m_items));
+    GetPen().AddProperties(grid);
+    GetBrush().AddProperties(grid);
+}
+
+void YmbraPath::OnPropertiesChanged(wxPropertyGrid* grid) {
+    YmbraObject::OnPropertiesChanged(grid);
+    YGridPathItems(grid, "Path_Path", m_items);
+    GetPen().OnPropertiesChanged(grid);
+    GetBrush().OnPropertiesChanged(grid);
+}

@@ -58,6 +58,28 @@ long long IntegerOf(double number) {
     return static_cast<long long>(number);
 }
 
+// %s of a text: the text cut to the precision and padded with blanks to the width (on the right
+// with the '-' flag); the other flags do not apply to text.
+void AppendText(std::u16string& out, const std::u16string& spec, const PString& text) {
+    size_t i = 1;
+    bool left = false;
+    while (i < spec.size() && IsFlag(spec[i])) left |= spec[i++] == u'-';
+    size_t width = 0;
+    while (i < spec.size() && IsDigit(spec[i])) width = width * 10 + static_cast<size_t>(spec[i++] - u'0');
+    size_t length = static_cast<size_t>(text.Length());
+    if (i < spec.size() && spec[i] == u'.') {
+        size_t precision = 0;
+        for (++i; i < spec.size() && IsDigit(spec[i]); ++i) {
+            precision = precision * 10 + static_cast<size_t>(spec[i] - u'0');
+        }
+        if (precision < length) length = precision;
+    }
+    const size_t pad = width > length ? width - length : 0;
+    if (!left) out.append(pad, u' ');
+    out.append(text.c_str(), length);
+    if (left) out.append(pad, u' ');
+}
+
 void AppendFormatted(std::u16string& out, const std::u16string& spec, char16_t conv, const FormatValue& value) {
     std::u16string f = spec;
     PString piece;
@@ -79,8 +101,8 @@ void AppendFormatted(std::u16string& out, const std::u16string& spec, char16_t c
         case u's':
         case u'S':
             if (value.isText) {
-                f += u's';
-                piece.Printf(f.c_str(), *value.text);
+                AppendText(out, spec, *value.text);
+                return;
             } else {
                 f += u'g';
                 piece.Printf(f.c_str(), value.number);
@@ -142,9 +164,11 @@ PString FormatWith(const PString& format, const FormatValue& value) {
         AppendFormatted(out, std::u16string(p + i, static_cast<size_t>(specEnd - i)), conv, value);
         i = j + 1;
     }
-    if (out.size() > kMaxFormattedUnits) out.resize(kMaxFormattedUnits);
-    // Never end on half a surrogate pair.
-    if (!out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();
+    if (out.size() > kMaxFormattedUnits) {
+        out.resize(kMaxFormattedUnits);
+        // A cut never leaves half a surrogate pair at the end.
+        if (out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();
+    }
     return PString(out.c_str());
 }
 
@@ -159,6 +183,16 @@ PString YmbraFormatValue(const PString& format, const PString& text) {
 }
 
 // ---- YmbraText ----
+
+namespace {
+// A position or angle that is not a number would put the context into an error state and spoil
+// everything drawn after the text, and an anchor far outside any device turns into stray pixels
+// when Cairo converts the outline to its fixed-point form; such a text has no outline.
+bool Drawable(cairo_t* cr, const PGPoint& position, double angle) {
+    return cr && YmbraAllFinite({position.x, position.y, angle}) &&
+           YmbraBoxFitsDevice(cr, position.x, position.y, position.x, position.y);
+}
+}  // namespace
 
 YmbraText::YmbraText()
     : m_position(30, 30),
@@ -304,9 +338,7 @@ cairo_path_t* YmbraText::GetPathAt(YmbraRenderInfo* info, const PGPoint& positio
 
 void YmbraText::RenderString(YmbraRenderInfo* info, const PGPoint& position, const PString& text, double angle) {
     cairo_t* cr = info ? info->GetContext() : nullptr;
-    // A position or angle that is not a number would put the context into an error state and spoil
-    // everything drawn after the text; such a text draws nothing of its own.
-    if (cr && YmbraAllFinite({position.x, position.y, angle})) {
+    if (Drawable(cr, position, angle)) {
         cairo_save(cr);
         cairo_translate(cr, position.x, position.y);
         cairo_matrix_t matrix;
@@ -337,7 +369,7 @@ void YmbraText::RenderString(YmbraRenderInfo* info, const PGPoint& position, con
 cairo_path_t* YmbraText::GetStringPath(YmbraRenderInfo* info, const PGPoint& position, const PString& text,
                                        double angle) {
     cairo_t* cr = info ? info->GetContext() : nullptr;
-    if (!cr || !YmbraAllFinite({position.x, position.y, angle})) return nullptr;
+    if (!Drawable(cr, position, angle)) return nullptr;
     cairo_save(cr);
     cairo_matrix_t matrix;
     cairo_get_matrix(cr, &matrix);

@@ -96,10 +96,12 @@ public:
 
     // Draws the text with the font, justification, brush and pen at the position, turned by the
     // angle (degrees, clockwise on screen) about it; then the children, in the dashboard's space.
+    // A position or angle that is not finite, or an anchor that lands outside the range of device
+    // coordinates, draws no text (the children are still drawn).
     virtual void RenderString(YmbraRenderInfo* info, const PGPoint& position, const PString& text, double angle);
 
     // The outline RenderString would fill, as a new path in the current user space (the caller
-    // frees it); null without a context.
+    // frees it); null without a context and where RenderString would draw no text.
     cairo_path_t* GetStringPath(YmbraRenderInfo* info, const PGPoint& position, const PString& text, double angle);
     // Stores a different text and marks the object dirty; the same text changes nothing.
     void SetText(const PString& text);

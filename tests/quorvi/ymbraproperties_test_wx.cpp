@@ -224,10 +224,13 @@ TEST(GridValues, ListTextForms) {
         {new YmbraPathStructArrayProperty(wxS("e"), wxS("e"),
                                           Items({Item(YMBRA_PATH_CURVE, {{1, 2}, {3, 4}, {5, 6}}), Item(9, {{1, 1}})})),
          "curve_to(1, 2, 3, 4, 5, 6);  );"},
-        // Items that hold fewer points than their type needs (as a file may give them) show zeros.
+        // Items that hold fewer points than their type needs (as a file may give them) show the
+        // numbers of the points they hold, and no more.
         {new YmbraPathStructArrayProperty(wxS("f"), wxS("f"),
-                                          Items({Item(YMBRA_PATH_ARC, {{4, 5}}), Item(YMBRA_PATH_MOVE, {})})),
-         "arc_to(4, 5, 0, 0, 0, 0, 0);  move_to(0, 0);"},
+                                          Items({Item(YMBRA_PATH_ARC, {{4, 5}}), Item(YMBRA_PATH_MOVE, {}),
+                                                 Item(YMBRA_PATH_CURVE, {{1, 2}, {3, 4}}),
+                                                 Item(YMBRA_PATH_ARC, {{4, 5}, {30, 0}, {1, 0}})})),
+         "arc_to(4, 5);  move_to();  curve_to(1, 2, 3, 4);  arc_to(4, 5, 30, 1);"},
         {new YmbraColorStopArrayProperty(wxS("g"), wxS("g"),
                                          Stops({{50, PGColor(255, 0, 0, 128)}, {100, PGColor(0, 0, 0, 255)}})),
          "[50, (255, 0, 0), 128]  [100, (0, 0, 0), 255]"},

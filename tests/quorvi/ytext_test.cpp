@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/phashtable.h"
+#include "quorvi/yboard.h"
 #include "quorvi/yrender.h"
 #include "quorvi/ytext.h"
 #include "yobject_test_util.h"
@@ -124,6 +125,8 @@ TEST(TextFormat, WellFormedFormatsGivePrintfResults) {
     EXPECT_EQ("ab", Utf8(YmbraFormatValue(u"%.2s", PString(u"abcdef"))));
     EXPECT_EQ("x %n %p y", Utf8(YmbraFormatValue(u"%ls", PString(u"x %n %p y"))));
     EXPECT_EQ("D D", Utf8(YmbraFormatValue(u"%hs %S", PString(u"D"))));
+    EXPECT_EQ("[]  [  ]", Utf8(YmbraFormatValue(u"[%s]%2s[%-2.0s]", PString())));
+    EXPECT_EQ("ab   |", Utf8(YmbraFormatValue(u"%-+05.2s|", PString(u"abc"))));
 }
 
 TEST(TextFormat, MismatchedAndHostileConversionsGiveDefinedText) {
@@ -285,6 +288,40 @@ TEST(Text, ValueOperationsOnlyWhileTheValueIsUsed) {
     EXPECT_TRUE(text.IsDirty());
 }
 
+namespace {
+double HostNumber(const char16_t* name, int32_t, int32_t, void*) { return PString(name) == u"SAE.VSS" ? 57.25 : 0; }
+uint64_t FrozenWallClock() { return (20000ull * 86400 + 13 * 3600 + 45 * 60 + 7) * 1000; }
+}  // namespace
+
+TEST(Text, PullsValuesFromTheDashboardAndKeepsClocksRunningInPreview) {
+    Ymbraboard board;
+    board.SetCallback(2, reinterpret_cast<YmbraCallbackFn>(&HostNumber), nullptr);
+    RecordingText speed;
+    speed.SetText(u"%.1f km/h");
+    speed.SetUseObdiiValue(true);
+    speed.SetValueName(u"SAE.VSS");
+    speed.SetDirty(false);
+    speed.UpdateValues(&board);
+    EXPECT_TRUE(speed.IsDirty());
+    YmbraRenderInfo info(nullptr, 100, 100);
+    speed.Render(&info);
+    EXPECT_EQ("57.2 km/h", speed.drawn);
+
+    // A clock read-out in the layout editor, which installs no callbacks: a preview percent makes
+    // it read the clock.
+    YmbraSetValueClocks(&FrozenWallClock, nullptr);
+    RecordingText clock;
+    clock.SetText(u"[%s]");
+    clock.SetUseObdiiValue(true);
+    clock.SetValueName(u"QUORVI.TIME.CLOCK24");
+    clock.SetValueType(YMBRA_VALUE_TEXT);
+    clock.SetPreviewPercent(&board, 40);
+    clock.Render(&info);
+    YmbraSetValueClocks(nullptr, nullptr);
+    EXPECT_EQ("[13:45:07]", clock.drawn);
+    EXPECT_EQ(-1, clock.GetPreviewPercent());
+}
+
 TEST(Text, DrawsCentredOnTheAnchorAndTurnsClockwise) {
     std::unique_ptr<YmbraText> text = EmbeddedText(u"Text String");
     {
@@ -337,20 +374,26 @@ TEST(Text, ChildrenAreDrawnInTheDashboardSpaceAfterTheText) {
 }
 
 TEST(Text, UndrawableTextLeavesTheContextUsable) {
-    // A position, an angle or a font size that is not a number, and a hostile format: each draws
-    // nothing of its own and the object drawn after it still appears.
+    // A position, an angle or a font size that cannot be drawn draws nothing of its own, and a
+    // hostile format draws a defined text; in each case the object drawn after it still appears.
+    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         PGPoint position;
         double angle;
         double height;
         const char16_t* format;
+        bool drawsText;
     } cases[] = {
-        {PGPoint(kNaN, 30), 0, 2, u"x"},
-        {PGPoint(30, 30), kNaN, 2, u"x"},
-        {PGPoint(30, 30), std::numeric_limits<double>::infinity(), 2, u"x"},
-        {PGPoint(30, 30), 0, kNaN, u"x"},
-        {PGPoint(30, 30), 0, 1e300, u"x"},
-        {PGPoint(30, 30), 0, 2, u"%n%p%s%*d%999999999f%.99999e%"},
+        {PGPoint(kNaN, 30), 0, 2, u"x", false},
+        {PGPoint(30, 30), kNaN, 2, u"x", false},
+        {PGPoint(30, 30), inf, 2, u"x", false},
+        {PGPoint(30, 30), 0, kNaN, u"x", false},
+        {PGPoint(30, 30), 0, 1e300, u"x", false},
+        {PGPoint(1e300, 30), 0, 2, u"x", false},
+        {PGPoint(30, -1e12), 0, 2, u"x", false},
+        {PGPoint(30, 30), 1e300, 2, u"x", true},
+        {PGPoint(30, 30), 0, 2, u"%n%p%s%*d%999999999f%.99999e%", true},
+        {PGPoint(30, 30), 0, 2, u"%99.99f%99.99f%99.99e", true},
     };
     for (const Case& c : cases) {
         std::unique_ptr<YmbraText> text = EmbeddedText(c.format);
@@ -363,6 +406,7 @@ TEST(Text, UndrawableTextLeavesTheContextUsable) {
         text->Render(&info);
         cairo_path_t* path = text->GetPath(&info);
         if (path) cairo_path_destroy(path);
+        EXPECT_EQ(c.drawsText, !Painted(canvas).Empty()) << c.position.x << " " << c.angle << " " << c.height;
         Probe after(101, 80, 80, 10, 10);
         after.Render(&info);
         EXPECT_EQ(CAIRO_STATUS_SUCCESS, canvas.status());
