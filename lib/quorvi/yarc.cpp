@@ -1,5 +1,6 @@
 #include "quorvi/yarc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -49,6 +50,25 @@ YmbraObject* YmbraArc::Clone() const { return new (std::nothrow) YmbraArc(*this)
 
 void YmbraArc::Render(YmbraRenderInfo* info) { YmbraRenderShapePath(this, info, GetPath(info)); }
 
+namespace {
+
+// Cairo decides how finely to divide an arc from the squares of the matrix it is drawn under; an
+// ellipse so large or so flat on the device that those squares overflow makes it divide the arc
+// without end. So an edge that reaches beyond Cairo's coordinate range (2^23 device pixels), where
+// nothing sensible can be drawn anyway, leaves the arc without an outline (false), and a radius
+// below a billionth of a device pixel counts as zero, which leaves that edge out as a zero radius
+// does. The device scale itself must stay within bounds for the same reason.
+bool FitEdgeRadii(double& a, double& b, double deviceScale) {
+    if (!(deviceScale > 1e-50 && deviceScale < 1e50)) return false;
+    const double longer = std::max(std::fabs(a), std::fabs(b)) * deviceScale;
+    if (!(longer <= 8388608.0)) return false;
+    if (std::fabs(a) * deviceScale < 1e-9) a = 0.0;
+    if (std::fabs(b) * deviceScale < 1e-9) b = 0.0;
+    return true;
+}
+
+}  // namespace
+
 cairo_path_t* YmbraArc::GetPath(YmbraRenderInfo* info) {
     const double h = m_width * 0.5;
     // Beyond two turns every further turn only traces the whole ring once more (the band and the
@@ -58,14 +78,23 @@ cairo_path_t* YmbraArc::GetPath(YmbraRenderInfo* info) {
     if (sweep > 720.0) sweep = 360.0 + std::fmod(sweep, 360.0);
     const double a1 = m_angle * YMBRA_DEG_TO_RAD;
     const double a2 = (m_angle + sweep) * YMBRA_DEG_TO_RAD;
-    const bool drawable = YmbraAllFinite({m_centerPoint.x, m_centerPoint.y, m_horizontalRadius + h,
-                                          m_verticalRadius + h, m_horizontalRadius - h, m_verticalRadius - h, a1, a2});
+    double outerX = m_horizontalRadius + h, outerY = m_verticalRadius + h;
+    double innerX = m_horizontalRadius - h, innerY = m_verticalRadius - h;
+    bool drawable = YmbraAllFinite({m_centerPoint.x, m_centerPoint.y, outerX, outerY, innerX, innerY, a1, a2});
+    cairo_t* context = info ? info->GetContext() : nullptr;
+    if (drawable && context) {
+        cairo_matrix_t ctm;
+        cairo_get_matrix(context, &ctm);
+        double deviceScale = 0.0;
+        PGMatrixScaleFactors(&ctm, &deviceScale, nullptr);
+        drawable = FitEdgeRadii(outerX, outerY, deviceScale) && FitEdgeRadii(innerX, innerY, deviceScale);
+    }
     return YmbraShapePath(info, drawable, [&](cairo_t* cr) {
         const double cx = m_centerPoint.x, cy = m_centerPoint.y;
         // Out along the outer edge, back along the inner one; the line between them comes from
         // the arc functions, the closing one from cairo_close_path.
-        PGPathEllipticalArc(cr, cx, cy, m_horizontalRadius + h, m_verticalRadius + h, a1, a2, 0);
-        PGPathEllipticalArc(cr, cx, cy, m_horizontalRadius - h, m_verticalRadius - h, a2, a1, 1);
+        PGPathEllipticalArc(cr, cx, cy, outerX, outerY, a1, a2, 0);
+        PGPathEllipticalArc(cr, cx, cy, innerX, innerY, a2, a1, 1);
         cairo_close_path(cr);
     });
 }

@@ -6,6 +6,28 @@ namespace {
 bool PointsEqual(const PGPoint& a, const PGPoint& b) {
     return AlmostEqualUlps(a.x, b.x, 2) && AlmostEqualUlps(a.y, b.y, 2);
 }
+
+// Appends with a grow step that keeps up with the list's length: a list read from a file may hold
+// hundreds of thousands of elements, and a slot buffer renewed every few of them made reading it
+// take quadratic time.
+void Append(PArrayPtr& items, void* element) {
+    const uint32_t step = items.GetCount() / 2;
+    if (step > items.GetGrowStep()) items.SetGrowStep(step > (1u << 20) ? 1u << 20 : step);
+    items.Add(element);
+}
+
+// Deletes every element and empties the list from the back, with a grow step as large as the slot
+// buffer so that no removal moves or renews the remaining slots: linear time, and the buffer stays.
+template <class T>
+void DeleteEvery(PArrayPtr& items) {
+    const uint32_t step = items.GetGrowStep();
+    if (items.GetCapacity() > step) items.SetGrowStep(items.GetCapacity());
+    for (uint32_t i = items.GetCount(); i > 0; i--) {
+        delete static_cast<T*>(items.Item(i - 1));
+        items.RemoveAt(i - 1);
+    }
+    items.SetGrowStep(step);
+}
 }  // namespace
 
 // ---- wxArrayPGPoint ----
@@ -22,11 +44,11 @@ wxArrayPGPoint& wxArrayPGPoint::operator=(const wxArrayPGPoint& other) {
 }
 
 wxArrayPGPoint::~wxArrayPGPoint() {
-    while (m_items.GetCount() > 0) RemoveAt(0);
+    DeleteEvery<PGPoint>(m_items);
     m_items.RemoveAll();
 }
 
-void wxArrayPGPoint::Add(const PGPoint& point) { m_items.Add(new PGPoint(point)); }
+void wxArrayPGPoint::Add(const PGPoint& point) { Append(m_items, new PGPoint(point)); }
 
 void wxArrayPGPoint::RemoveAt(uint32_t index) {
     if (index >= m_items.GetCount()) return;
@@ -34,13 +56,7 @@ void wxArrayPGPoint::RemoveAt(uint32_t index) {
     m_items.RemoveAt(index);
 }
 
-void wxArrayPGPoint::Clear() {
-    // Deleting from the back keeps the slot buffer from shrinking at every step.
-    for (uint32_t i = m_items.GetCount(); i > 0; i--) {
-        delete Item(i - 1);
-        m_items.RemoveAt(i - 1);
-    }
-}
+void wxArrayPGPoint::Clear() { DeleteEvery<PGPoint>(m_items); }
 
 bool wxArrayPGPoint::operator==(const wxArrayPGPoint& other) const {
     if (GetCount() != other.GetCount()) return false;
@@ -66,7 +82,7 @@ YmbraPathStructArray::~YmbraPathStructArray() {
     m_items.RemoveAll();
 }
 
-void YmbraPathStructArray::Add(const YmbraPathStruct& item) { m_items.Add(new YmbraPathStruct(item)); }
+void YmbraPathStructArray::Add(const YmbraPathStruct& item) { Append(m_items, new YmbraPathStruct(item)); }
 
 void YmbraPathStructArray::RemoveAt(uint32_t index) {
     if (index >= m_items.GetCount()) return;
@@ -74,12 +90,7 @@ void YmbraPathStructArray::RemoveAt(uint32_t index) {
     m_items.RemoveAt(index);
 }
 
-void YmbraPathStructArray::Clear() {
-    for (uint32_t i = m_items.GetCount(); i > 0; i--) {
-        delete Item(i - 1);
-        m_items.RemoveAt(i - 1);
-    }
-}
+void YmbraPathStructArray::Clear() { DeleteEvery<YmbraPathStruct>(m_items); }
 
 bool YmbraPathStructArray::operator==(const YmbraPathStructArray& other) const {
     if (GetCount() != other.GetCount()) return false;
@@ -107,7 +118,7 @@ YmbraColorStopArray::~YmbraColorStopArray() {
     m_items.RemoveAll();
 }
 
-void YmbraColorStopArray::Add(const YmbraColorStop& stop) { m_items.Add(new YmbraColorStop(stop)); }
+void YmbraColorStopArray::Add(const YmbraColorStop& stop) { Append(m_items, new YmbraColorStop(stop)); }
 
 void YmbraColorStopArray::RemoveAt(uint32_t index) {
     if (index >= m_items.GetCount()) return;
@@ -115,12 +126,7 @@ void YmbraColorStopArray::RemoveAt(uint32_t index) {
     m_items.RemoveAt(index);
 }
 
-void YmbraColorStopArray::Clear() {
-    for (uint32_t i = m_items.GetCount(); i > 0; i--) {
-        delete Item(i - 1);
-        m_items.RemoveAt(i - 1);
-    }
-}
+void YmbraColorStopArray::Clear() { DeleteEvery<YmbraColorStop>(m_items); }
 
 bool YmbraColorStopArray::operator==(const YmbraColorStopArray& other) const {
     if (GetCount() != other.GetCount()) return false;

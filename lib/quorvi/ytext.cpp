@@ -58,6 +58,28 @@ long long IntegerOf(double number) {
     return static_cast<long long>(number);
 }
 
+// %s of a text: the text cut to the precision and padded with blanks to the width (on the right
+// with the '-' flag); the other flags do not apply to text.
+void AppendText(std::u16string& out, const std::u16string& spec, const PString& text) {
+    size_t i = 1;
+    bool left = false;
+    while (i < spec.size() && IsFlag(spec[i])) left |= spec[i++] == u'-';
+    size_t width = 0;
+    while (i < spec.size() && IsDigit(spec[i])) width = width * 10 + static_cast<size_t>(spec[i++] - u'0');
+    size_t length = static_cast<size_t>(text.Length());
+    if (i < spec.size() && spec[i] == u'.') {
+        size_t precision = 0;
+        for (++i; i < spec.size() && IsDigit(spec[i]); ++i) {
+            precision = precision * 10 + static_cast<size_t>(spec[i] - u'0');
+        }
+        if (precision < length) length = precision;
+    }
+    const size_t pad = width > length ? width - length : 0;
+    if (!left) out.append(pad, u' ');
+    out.append(text.c_str(), length);
+    if (left) out.append(pad, u' ');
+}
+
 void AppendFormatted(std::u16string& out, const std::u16string& spec, char16_t conv, const FormatValue& value) {
     std::u16string f = spec;
     PString piece;
@@ -79,8 +101,8 @@ void AppendFormatted(std::u16string& out, const std::u16string& spec, char16_t c
         case u's':
         case u'S':
             if (value.isText) {
-                f += u's';
-                piece.Printf(f.c_str(), *value.text);
+                AppendText(out, spec, *value.text);
+                return;
             } else {
                 f += u'g';
                 piece.Printf(f.c_str(), value.number);
@@ -142,9 +164,11 @@ PString FormatWith(const PString& format, const FormatValue& value) {
         AppendFormatted(out, std::u16string(p + i, static_cast<size_t>(specEnd - i)), conv, value);
         i = j + 1;
     }
-    if (out.size() > kMaxFormattedUnits) out.resize(kMaxFormattedUnits);
-    // Never end on half a surrogate pair.
-    if (!out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();
+    if (out.size() > kMaxFormattedUnits) {
+        out.resize(kMaxFormattedUnits);
+        // A cut never leaves half a surrogate pair at the end.
+        if (out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();
+    }
     return PString(out.c_str());
 }
 

@@ -110,8 +110,9 @@ public:
     double GetStraightLabelPosition() const { return m_straightLabelPosition; }
     void SetStraight(int32_t direction, const PGPoint& start, const PGPoint& end, double length, double labelPosition);
 
-    // The most ticks one layout draws.
-    static constexpr int32_t kMaxTicks = 10000;
+    // The most ticks one layout draws: one per tenth of a degree of a full turn, already closer than
+    // a pixel on any display.
+    static constexpr int32_t kMaxTicks = 3600;
 
 private:
     void CopyFields(const YmbraTickMarks& other);

@@ -351,6 +351,15 @@ TEST(ArcsAndWedges, UndrawableGeometryDrawsNothingButTheChildrenAndWhatFollows) 
         {"arc width beyond the radius", [=] { auto* a = new YmbraArc; a->SetWidth(60); return a; }, true},
         {"arc of a billion turns", [=] { auto* a = new YmbraArc; a->SetSweep(360e9); return a; }, true},
         {"arc of minus a billion turns", [=] { auto* a = new YmbraArc; a->SetSweep(-360e9 - 1); return a; }, true},
+        // Cairo would divide these arcs without end: beyond its coordinate range there is no
+        // outline, and a radius far below a device pixel counts as zero.
+        {"arc huge radius", [=] { auto* a = new YmbraArc; a->SetRadii(1e300, 1e300); return a; }, false},
+        {"arc beyond the coordinate range", [=] { auto* a = new YmbraArc; a->SetRadii(1e7, 20); return a; }, false},
+        {"arc large but in range", [=] { auto* a = new YmbraArc; a->SetRadii(1e6, 20); return a; }, true},
+        {"arc radii far apart", [=] { auto* a = new YmbraArc; a->SetRadii(1e-300, 20); a->SetWidth(0); return a; }, true},
+        {"arc huge angle", [=] { auto* a = new YmbraArc; a->SetAngle(-1e300); return a; }, true},
+        {"wedge huge radius", [=] { auto* w = new YmbraWedge; w->SetRadii(1e300, 1e300); return w; }, true},
+        {"wedge radii far apart", [=] { auto* w = new YmbraWedge; w->SetRadii(1e-300, 20); return w; }, true},
         {"wedge infinite radius", [=] { auto* w = new YmbraWedge; w->SetRadii(inf, 3); return w; }, false},
         {"wedge NaN sweep", [=] { auto* w = new YmbraWedge; w->SetSweep(nan); return w; }, false},
         {"wedge zero radii", [=] { auto* w = new YmbraWedge; w->SetRadii(0, 0); return w; }, true},

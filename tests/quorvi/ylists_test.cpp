@@ -150,3 +150,41 @@ TEST(Lists, ArcFlagsAreSetFromOneUpward) {
     EXPECT_TRUE(arc.IsFlagSet(2));
     EXPECT_FALSE(arc.IsFlagSet(7));  // a missing point is a clear flag
 }
+
+// Lists as long as a file may make them: every element in order through copying, assignment, removal
+// in the middle and clearing (these used to renew the slot buffer every few elements).
+TEST(Lists, LongListsKeepTheirElementsInOrder) {
+    const uint32_t n = 100000;
+    wxArrayPGPoint points;
+    YmbraColorStopArray stops;
+    YmbraPathStructArray items;
+    for (uint32_t i = 0; i < n; i++) {
+        points.Add(PGPoint(i, -static_cast<double>(i)));
+        stops.Add(i, PGColor(i & 255, 0, 0, 255));
+        items.Add(YmbraPathStruct(static_cast<int32_t>(i)));
+    }
+    wxArrayPGPoint pointCopy(points);
+    YmbraColorStopArray stopCopy;
+    stopCopy = stops;
+    YmbraPathStructArray itemCopy(items);
+    pointCopy.RemoveAt(n / 2);
+    stopCopy.RemoveAt(n / 2);
+    itemCopy.RemoveAt(n / 2);
+    ASSERT_EQ(n - 1, pointCopy.GetCount());
+    ASSERT_EQ(n - 1, stopCopy.GetCount());
+    ASSERT_EQ(n - 1, itemCopy.GetCount());
+    for (uint32_t i = 0; i < n - 1; i++) {
+        const uint32_t from = i < n / 2 ? i : i + 1;
+        ASSERT_EQ(from, pointCopy.Item(i)->x);
+        ASSERT_EQ(-static_cast<double>(from), pointCopy.Item(i)->y);
+        ASSERT_EQ(from, stopCopy.Item(i)->offset);
+        ASSERT_EQ(static_cast<int32_t>(from), itemCopy.Item(i)->type);
+    }
+    EXPECT_EQ(n, points.GetCount());  // the sources keep every element
+    points.Clear();
+    stops.Clear();
+    EXPECT_TRUE(points.IsEmpty());
+    EXPECT_TRUE(stops.IsEmpty());
+    points.Add(PGPoint(3, 4));
+    EXPECT_EQ(3, points.Item(0)->x);
+}

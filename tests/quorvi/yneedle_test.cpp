@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <locale>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,18 +83,26 @@ std::unique_ptr<YmbraNeedle> ReadNeedle(const std::string& elements) {
     return needle;
 }
 
+// A number as the file writes it, whatever the process locale.
+std::string FileNumber(double value) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::fixed << std::setprecision(6) << value;
+    return text.str();
+}
+
 std::string Circular(double start, double end, double sweep = 270, double cx = 50, double cy = 50) {
-    return "<needle_type>0</needle_type><circular_center_point><x>" + std::to_string(cx) + "</x><y>" +
-           std::to_string(cy) + "</y></circular_center_point><circular_sweep>" + std::to_string(sweep) +
-           "</circular_sweep><circular_range_start>" + std::to_string(start) +
-           "</circular_range_start><circular_range_end>" + std::to_string(end) + "</circular_range_end>";
+    return "<needle_type>0</needle_type><circular_center_point><x>" + FileNumber(cx) + "</x><y>" +
+           FileNumber(cy) + "</y></circular_center_point><circular_sweep>" + FileNumber(sweep) +
+           "</circular_sweep><circular_range_start>" + FileNumber(start) +
+           "</circular_range_start><circular_range_end>" + FileNumber(end) + "</circular_range_end>";
 }
 
 std::string Linear(int type, double start = 0, double end = 100) {
     return "<needle_type>1</needle_type><linear_type>" + std::to_string(type) +
            "</linear_type><linear_start_point><x>20</x><y>40</y></linear_start_point>"
            "<linear_end_point><x>80</x><y>40</y></linear_end_point><linear_range_start>" +
-           std::to_string(start) + "</linear_range_start><linear_range_end>" + std::to_string(end) +
+           FileNumber(start) + "</linear_range_start><linear_range_end>" + FileNumber(end) +
            "</linear_range_end><linear_clip_point><x>50</x><y>40</y></linear_clip_point>";
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/phashtable.h"
+#include "quorvi/yboard.h"
 #include "quorvi/yrender.h"
 #include "quorvi/ytext.h"
 #include "yobject_test_util.h"
@@ -124,6 +125,8 @@ TEST(TextFormat, WellFormedFormatsGivePrintfResults) {
     EXPECT_EQ("ab", Utf8(YmbraFormatValue(u"%.2s", PString(u"abcdef"))));
     EXPECT_EQ("x %n %p y", Utf8(YmbraFormatValue(u"%ls", PString(u"x %n %p y"))));
     EXPECT_EQ("D D", Utf8(YmbraFormatValue(u"%hs %S", PString(u"D"))));
+    EXPECT_EQ("[]  [  ]", Utf8(YmbraFormatValue(u"[%s]%2s[%-2.0s]", PString())));
+    EXPECT_EQ("ab   |", Utf8(YmbraFormatValue(u"%-+05.2s|", PString(u"abc"))));
 }
 
 TEST(TextFormat, MismatchedAndHostileConversionsGiveDefinedText) {
@@ -283,6 +286,40 @@ TEST(Text, ValueOperationsOnlyWhileTheValueIsUsed) {
     EXPECT_FALSE(text.IsDirty());
     text.SetText(u"Text string");
     EXPECT_TRUE(text.IsDirty());
+}
+
+namespace {
+double HostNumber(const char16_t* name, int32_t, int32_t, void*) { return PString(name) == u"SAE.VSS" ? 57.25 : 0; }
+uint64_t FrozenWallClock() { return (20000ull * 86400 + 13 * 3600 + 45 * 60 + 7) * 1000; }
+}  // namespace
+
+TEST(Text, PullsValuesFromTheDashboardAndKeepsClocksRunningInPreview) {
+    Ymbraboard board;
+    board.SetCallback(2, reinterpret_cast<YmbraCallbackFn>(&HostNumber), nullptr);
+    RecordingText speed;
+    speed.SetText(u"%.1f km/h");
+    speed.SetUseObdiiValue(true);
+    speed.SetValueName(u"SAE.VSS");
+    speed.SetDirty(false);
+    speed.UpdateValues(&board);
+    EXPECT_TRUE(speed.IsDirty());
+    YmbraRenderInfo info(nullptr, 100, 100);
+    speed.Render(&info);
+    EXPECT_EQ("57.2 km/h", speed.drawn);
+
+    // A clock read-out in the layout editor, which installs no callbacks: a preview percent makes
+    // it read the clock.
+    YmbraSetValueClocks(&FrozenWallClock, nullptr);
+    RecordingText clock;
+    clock.SetText(u"[%s]");
+    clock.SetUseObdiiValue(true);
+    clock.SetValueName(u"QUORVI.TIME.CLOCK24");
+    clock.SetValueType(YMBRA_VALUE_TEXT);
+    clock.SetPreviewPercent(&board, 40);
+    clock.Render(&info);
+    YmbraSetValueClocks(nullptr, nullptr);
+    EXPECT_EQ("[13:45:07]", clock.drawn);
+    EXPECT_EQ(-1, clock.GetPreviewPercent());
 }
 
 TEST(Text, DrawsCentredOnTheAnchorAndTurnsClockwise) {
