@@ -11,6 +11,7 @@
 // The text is built in a separate buffer, so arguments may point into the string being formatted.
 // Its size is capped: a text that would exceed kMaxUnits leaves the string empty.
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,6 +34,7 @@ public:
         m_data[m_length++] = c;
     }
     void Put(const Ch* p, size_t n) {
+        if (n == 0) return;  // nothing to copy (the buffer may not exist yet)
         if (m_length + n > m_capacity && !Grow(n)) return;
         std::memcpy(m_data + m_length, p, n * sizeof(Ch));
         m_length += n;
@@ -189,14 +191,23 @@ public:
 
 private:
     const PFormatArg* Next() { return m_next < m_count ? &m_args[m_next++] : nullptr; }
+    // A floating-point number given for an integer conversion: truncated, held in the 64-bit range,
+    // NaN as 0.
+    static long long Truncate(long double v) {
+        if (!(v == v)) return 0;
+        if (v >= 9223372036854775808.0L) return std::numeric_limits<long long>::max();
+        if (v <= -9223372036854775808.0L) return std::numeric_limits<long long>::min();
+        return static_cast<long long>(v);
+    }
+
     unsigned long long NumberBits() {
         const PFormatArg* a = Next();
         if (!a) return 0;
         switch (a->kind) {
             case PFormatArg::kInt: return static_cast<unsigned long long>(a->i);
             case PFormatArg::kUInt: return a->u;
-            case PFormatArg::kDouble: return std::isfinite(a->d) ? static_cast<unsigned long long>(static_cast<long long>(a->d)) : 0;
-            case PFormatArg::kLongDouble: return std::isfinite(a->ld) ? static_cast<unsigned long long>(static_cast<long long>(a->ld)) : 0;
+            case PFormatArg::kDouble: return static_cast<unsigned long long>(Truncate(a->d));
+            case PFormatArg::kLongDouble: return static_cast<unsigned long long>(Truncate(a->ld));
             default: return 0;
         }
     }

@@ -5,7 +5,9 @@
 // 2 units thick about (40, 40), radius 20, from the left-most point of the circle to its top.
 //
 // The outline runs along the outer edge with growing angle and back along the inner edge, so a
-// sweep of a whole turn leaves the hole unfilled.
+// sweep of a whole turn leaves the hole unfilled. A sweep beyond two turns is drawn as one turn
+// plus its remainder (the same ring). An edge reaching beyond 2^23 device pixels leaves the arc
+// without an outline, and a radius below a billionth of a device pixel counts as zero.
 #include "quorvi/yobject.h"
 
 class YmbraArc : public YmbraObject {

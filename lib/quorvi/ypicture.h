@@ -4,8 +4,9 @@
 // are stored in the dashboard file with it. A picture without pixels draws a placeholder: a white
 // rectangle with a red dashed outline. The object's own pen and brush are neither used nor stored.
 //
-// A rectangle of zero or non-finite size (or an image that Cairo cannot take) paints nothing, and
-// the context stays usable for what is drawn after it.
+// A rectangle of zero or non-finite size, an image that Cairo cannot take, or a squeeze of 32000
+// or more image pixels into one device pixel paints nothing, and the context stays usable for what
+// is drawn after it.
 #include "pgraphics/pgimage.h"
 #include "quorvi/yobject.h"
 

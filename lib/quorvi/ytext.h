@@ -41,7 +41,7 @@ enum : int32_t {
 PString YmbraFormatValue(const PString& format, double number);
 PString YmbraFormatValue(const PString& format, const PString& text);
 
-// Largest width or precision digits a conversion may have (so at most 99), and the longest result.
+// The most digits a width or a precision may have (so neither exceeds 99), and the longest result.
 constexpr int kMaxFormatDigits = 2;
 constexpr uint32_t kMaxFormattedUnits = 65536;
 

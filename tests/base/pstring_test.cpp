@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,9 @@ TEST(PString, Formatting) {
     EXPECT_EQ(U8(PString::Format(u"%s|%hs", static_cast<const char16_t*>(nullptr), nullptr)), "(null)|(null)");
     // Missing arguments read as 0 and empty text; %n and unknown conversions are copied.
     EXPECT_EQ(U8(PString::Format(u"%d|%s|%n|%y|%")), "0||%n|%y|%");
+    // An empty text first, and doubles for integer conversions: truncated and held in 64 bits.
+    EXPECT_EQ(U8(PString::Format(u"%s|%d|%d|%lld|%d", u"", 1e300, -1e300, 2.9, std::numeric_limits<double>::quiet_NaN())),
+              "|-1|0|2|0");
     // Printf replaces the content; a text longer than the first estimate comes out whole.
     PString s(u"old");
     std::u16string big(5000, u'q');
