@@ -249,6 +249,26 @@ protected:
     wxVariant DoTranslateVal(wxColourPropertyValue& v) const override;
 };
 
+// ---- Editable choice ----
+
+// A choice that also takes any typed text, as the toolkit's editable choice, but whose texts are
+// values: a text that differs from a choice only in letter case stays as it is, whether it is set or
+// typed (the toolkit would replace it by the choice).
+class YmbraEditChoiceProperty : public wxEditEnumProperty {
+    WX_PG_DECLARE_PROPERTY_CLASS(YmbraEditChoiceProperty)
+public:
+    YmbraEditChoiceProperty(const wxString& label = wxPG_LABEL, const wxString& name = wxPG_LABEL,
+                            const wxPGChoices& choices = wxPGChoices(), const wxString& value = wxEmptyString);
+    ~YmbraEditChoiceProperty() override;
+
+    void OnSetValue() override;
+    bool StringToValue(wxVariant& variant, const wxString& text, int argFlags = 0) const override;
+
+private:
+    // The index of the choice whose label is exactly the text; -1 when none is.
+    int ExactChoice(const wxString& text) const;
+};
+
 // ---- Helpers of the objects' grid code ----
 //
 // Appending entries and reading them back by name. Labels and category labels pass through the

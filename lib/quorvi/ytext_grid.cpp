@@ -31,8 +31,7 @@ const wxPGChoices& LayoutChoices() {
 }
 
 // The face names offered, one list per process built on first use: the installed faces and the
-// embedded fonts, sorted (case-sensitive), each once. Face names are not translated. Every entry
-// made from the list shares its data, so a name added later reaches them all.
+// embedded fonts, sorted (case-sensitive), each once. Face names are not translated.
 wxPGChoices& FaceNameChoices() {
     static wxPGChoices choices = [] {
         PArrayString names;
