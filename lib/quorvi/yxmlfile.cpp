@@ -5,14 +5,26 @@
 #include "base/pfile.h"
 #include "base/xmlwrite.h"
 #include "platform/uihooks.h"
+#include "quorvi/yarc.h"
 #include "quorvi/yboard.h"
+#include "quorvi/ycondition.h"
 #include "quorvi/ycontainer.h"
+#include "quorvi/ycurve.h"
 #include "quorvi/yellipse.h"
 #include "quorvi/ylayer.h"
+#include "quorvi/yline.h"
+#include "quorvi/yneedle.h"
 #include "quorvi/yobject.h"
+#include "quorvi/ypath.h"
+#include "quorvi/ypicture.h"
+#include "quorvi/ypolygon.h"
 #include "quorvi/yrectangle.h"
 #include "quorvi/yroundrectangle.h"
+#include "quorvi/ystatetracker.h"
+#include "quorvi/ytext.h"
+#include "quorvi/ytickmarks.h"
 #include "quorvi/ytranslate.h"
+#include "quorvi/ywedge.h"
 
 namespace {
 
@@ -48,6 +60,19 @@ const FactoryEntry kFactory[] = {
     {YMBRA_TYPE_ELLIPSE, NewObject<YmbraEllipse>},
     {YMBRA_TYPE_RECTANGLE, NewObject<YmbraRectangle>},
     {YMBRA_TYPE_ROUND_RECTANGLE, NewObject<YmbraRoundRectangle>},
+    {YMBRA_TYPE_LINE, NewObject<YmbraLine>},
+    {YMBRA_TYPE_ARC, NewObject<YmbraArc>},
+    {YMBRA_TYPE_POLYGON, NewObject<YmbraPolygon>},
+    {YMBRA_TYPE_CURVE, NewObject<YmbraCurve>},
+    {YMBRA_TYPE_WEDGE, NewObject<YmbraWedge>},
+    {YMBRA_TYPE_PATH, NewObject<YmbraPath>},
+    {YMBRA_TYPE_PICTURE, NewObject<YmbraPicture>},
+    {YMBRA_TYPE_TICK_MARKS, NewObject<YmbraTickMarks>},
+    {YMBRA_TYPE_TEXT, NewObject<YmbraText>},
+    {YMBRA_TYPE_NEEDLE, NewObject<YmbraNeedle>},
+    {YMBRA_TYPE_CONDITION, NewObject<YmbraCondition>},
+    {YMBRA_TYPE_STATE_TRACKER, NewObject<YmbraStateTracker>},
+    {YMBRA_TYPE_STATE_ITEM, NewObject<YmbraStateItem>},
 };
 
 // Asks for one password when the header sets it and the caller wants it checked. 0 when it may

@@ -7,15 +7,16 @@ them."""
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
-import zlib
 
 sys.path.insert(0, os.path.join(os.environ["QV_SOURCE_DIR"], "tests", "base"))
 from codec_reference import read_v2  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from png_rgba import decode_png_rgba  # noqa: E402
 
 QVTOOL = os.environ["QVTOOL"]
 TMP = tempfile.mkdtemp(prefix="qvdash.", dir=os.environ.get("TMPDIR"))
@@ -95,7 +96,7 @@ descriptions = [l.findtext("ymbra_object_properties/description")
 check(descriptions == ["Background", "Foreground"], f"layer descriptions {descriptions}")
 
 # ---- One object of each built class in the first layer ----
-for type_id in (3, 101, 102, 103):
+for type_id in (3, 100, 101, 102, 103, 104, 105, 106, 107, 108, 300, 301, 302, 303, 304, 305):
     r = dash("new-object", type_id, path(f"obj{type_id}.qvx"))
     check(r.returncode == 0, f"new-object {type_id}: {r.stderr}")
     if r.returncode:
@@ -110,8 +111,9 @@ for type_id in (3, 101, 102, 103):
     check(read("re1.qvx") == read(f"obj{type_id}.qvx") == read("re2.qvx"), f"resave of {type_id} differs")
 r = dash("new-object", 200, path("x.qvx"))
 check(r.returncode != 0 and not os.path.exists(path("x.qvx")), "new-object of an unknown type")
-r = dash("new-object", 2, path("x.qvx"))
-check(r.returncode != 0, "a layer inside a layer is refused by new-object")
+for type_id in (2, 306):
+    r = dash("new-object", type_id, path("x.qvx"))
+    check(r.returncode != 0, f"new-object refuses type {type_id} inside a layer")
 
 # The same document as plain XML loads too, and resaves into the same container bytes.
 write("plain.xml", xml_new)
@@ -185,37 +187,7 @@ for args, expected in [
 
 def read_png_rgba(name):
     """8-bit RGBA, non-interlaced: width, height, rows of (r, g, b, a)."""
-    data = read(name)
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    pos, idat = 8, b""
-    while pos < len(data):
-        (length,), kind = struct.unpack(">I", data[pos:pos + 4]), data[pos + 4:pos + 8]
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, color, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert depth == 8 and color == 6 and interlace == 0
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw, stride, rows, prev = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
-    for y in range(height):
-        filt, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            b, c = prev[i], prev[i - 4] if i >= 4 else 0
-            if filt == 1:
-                line[i] = (line[i] + a) & 255
-            elif filt == 2:
-                line[i] = (line[i] + b) & 255
-            elif filt == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif filt == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
-        prev = line
-    return width, height, rows
+    return decode_png_rgba(read(name))
 
 
 def edited(source, edit):

@@ -147,17 +147,20 @@ private:
     PUiHooks* m_previous;
 };
 
-TEST(YmbraXmlFile, FactoryKnowsTheBuiltClassesOnly) {
+TEST(YmbraXmlFile, FactoryKnowsEveryClass) {
     YmbraXmlFile file;
-    for (int32_t type : {YMBRA_TYPE_DASHBOARD, YMBRA_TYPE_LAYER, YMBRA_TYPE_CONTAINER, YMBRA_TYPE_ELLIPSE,
-                         YMBRA_TYPE_RECTANGLE, YMBRA_TYPE_ROUND_RECTANGLE}) {
+    for (int32_t type :
+         {YMBRA_TYPE_DASHBOARD, YMBRA_TYPE_LAYER, YMBRA_TYPE_CONTAINER, YMBRA_TYPE_LINE, YMBRA_TYPE_ELLIPSE,
+          YMBRA_TYPE_RECTANGLE, YMBRA_TYPE_ROUND_RECTANGLE, YMBRA_TYPE_ARC, YMBRA_TYPE_POLYGON, YMBRA_TYPE_CURVE,
+          YMBRA_TYPE_WEDGE, YMBRA_TYPE_PATH, YMBRA_TYPE_PICTURE, YMBRA_TYPE_TICK_MARKS, YMBRA_TYPE_TEXT,
+          YMBRA_TYPE_NEEDLE, YMBRA_TYPE_CONDITION, YMBRA_TYPE_STATE_TRACKER, YMBRA_TYPE_STATE_ITEM}) {
         std::unique_ptr<YmbraObject> object(file.CreateObject(type));
         ASSERT_NE(object, nullptr) << type;
         EXPECT_EQ(object->GetType(), type);
     }
     std::unique_ptr<YmbraObject> board(file.CreateObject(YMBRA_TYPE_DASHBOARD));
     EXPECT_EQ(board->GetChildCount(), 2u);  // a new dashboard comes with its two layers
-    for (int32_t type : {0, -1, 4, 200, 99999}) EXPECT_EQ(file.CreateObject(type), nullptr) << type;
+    for (int32_t type : {0, -1, 4, 99, 109, 200, 299, 307, 99999}) EXPECT_EQ(file.CreateObject(type), nullptr) << type;
 }
 
 TEST(YmbraXmlFile, RoundTripKeepsTreeAndResavesIdentically) {

@@ -1,5 +1,7 @@
 // qvtool dash NAME ARG...: dispatches to the subcommands registered with QV_DASH_SUBCOMMAND, and the
-// file subcommands: new, new-object, resave, load, render, path.
+// file subcommands: new, new-object, resave, load, render, path. `render` also takes the value
+// options of dash_values.h, and --sweep NAME=FROM:TO: over the --frames the number value NAME goes
+// linearly from FROM to TO, with DashUpdateValues before each frame (outside the timed render).
 #include "cmd_dash.h"
 
 #include <cairo.h>
@@ -13,8 +15,10 @@
 
 #include "base/pfile.h"
 #include "pgraphics/pgimage.h"
+#include "dash_values.h"
 #include "pathprint.h"
 #include "platform/uihooks.h"
+#include "quorvi/ydash.h"
 #include "quorvi/yrender.h"
 
 namespace qvtool {
@@ -65,6 +69,18 @@ bool ParseInt(const char* text, long long& out) {
 }
 
 std::string Utf8(const PString& text) { return WideToUtf8(text.c_str()).c_str(); }
+
+// NAME=FROM:TO of --sweep.
+bool ParseSweep(const char* text, std::u16string& name, double& from, double& to) {
+    const char* eq = std::strchr(text, '=');
+    if (!eq || eq == text) return false;
+    const std::string range(eq + 1);
+    const size_t colon = range.find(':');
+    if (colon == std::string::npos) return false;
+    name = Utf8ToWide(std::string(text, eq).c_str()).c_str();
+    return qvtool::dash::ParseNumber(range.substr(0, colon).c_str(), from) &&
+           qvtool::dash::ParseNumber(range.substr(colon + 1).c_str(), to);
+}
 
 int New(int argc, char** argv) {
     if (argc != 1) return Usage("dash new OUT");
@@ -149,17 +165,30 @@ int Load(int argc, char** argv) {
 }
 
 int Render(int argc, char** argv) {
-    const char* usage = "dash render IN W H OUT.png [--flags N] [--frames N]";
+    const std::string usage = std::string("dash render IN W H OUT.png [--flags N] [--frames N] "
+                                          "[--sweep NAME=FROM:TO] ") +
+                              qvtool::dash::ValueOptions::UsageText();
     long long width, height, flags = -1, frames = 0;
     if (argc < 4 || !ParseInt(argv[1], width) || !ParseInt(argv[2], height) || width < 1 || height < 1 ||
         width > 16384 || height > 16384)
         return Usage(usage);
+    qvtool::dash::ValueOptions values;
+    bool sweep = false;
+    std::u16string sweepName;
+    double sweepFrom = 0, sweepTo = 0;
     for (int i = 4; i < argc; ++i) {
+        const int taken = values.Take(argc, argv, i);
+        if (taken < 0) return Usage(usage);
+        if (taken > 0) continue;
         if (std::strcmp(argv[i], "--flags") == 0 && i + 1 < argc && ParseInt(argv[i + 1], flags) && flags >= 0 &&
             flags <= INT32_MAX) {
             ++i;
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc && ParseInt(argv[i + 1], frames) &&
                    frames >= 1 && frames <= 100000) {
+            ++i;
+        } else if (std::strcmp(argv[i], "--sweep") == 0 && i + 1 < argc &&
+                   ParseSweep(argv[i + 1], sweepName, sweepFrom, sweepTo)) {
+            sweep = true;
             ++i;
         } else {
             return Usage(usage);
@@ -169,6 +198,7 @@ int Render(int argc, char** argv) {
     auto board = qvtool::dash::LoadBoardOrFail(argv[0], status);
     if (!board) return status;
     if (flags >= 0) board->SetRenderFlags(static_cast<int32_t>(flags));
+    if ((status = values.Apply(board.get())) != 0) return status;
 
     PGImage image;
     image.Create(static_cast<int32_t>(width), static_cast<int32_t>(height), PGIMAGE_LAYOUT_BGRA_PREMULTIPLIED);
@@ -177,6 +207,12 @@ int Render(int argc, char** argv) {
     cairo_t* cr = cairo_create(surface);
     const long long count = frames > 0 ? frames : 1;
     for (long long frame = 0; frame < count; ++frame) {
+        if (sweep) {
+            // Linear from FROM at the first frame to TO at the last.
+            const double t = count > 1 ? static_cast<double>(frame) / static_cast<double>(count - 1) : 0.0;
+            values.SetNumber(sweepName, sweepFrom + (sweepTo - sweepFrom) * t);
+            DashUpdateValues(board.get());
+        }
         cairo_save(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_paint(cr);
@@ -234,7 +270,8 @@ QV_DASH_SUBCOMMAND("new", New, "new OUT");
 QV_DASH_SUBCOMMAND("new-object", NewObject, "new-object TYPEID OUT");
 QV_DASH_SUBCOMMAND("resave", Resave, "resave IN OUT");
 QV_DASH_SUBCOMMAND("load", Load, "load IN [--check-open] [--check-edit] [--answer TEXT|--cancel]");
-QV_DASH_SUBCOMMAND("render", Render, "render IN W H OUT.png [--flags N] [--frames N]");
+QV_DASH_SUBCOMMAND("render", Render,
+                   "render IN W H OUT.png [--flags N] [--frames N] [--sweep NAME=FROM:TO] [value options]");
 QV_DASH_SUBCOMMAND("path", Path, "path IN ID");
 
 }  // namespace
