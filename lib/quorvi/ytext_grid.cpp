@@ -106,11 +106,14 @@ void YmbraText::OnPropertiesChanged(wxPropertyGrid* grid) {
                                          YMBRA_JUSTIFY_CENTER, m_horzJustification);
     m_vertJustification = YGridEnumValue(grid, "Text_VertJustification", kVertical, kVerticalValues, 3,
                                          YMBRA_JUSTIFY_CENTER, m_vertJustification);
-    // A typed backslash-n starts a new line, a backslash-t is a tab.
+    // A typed backslash-n starts a new line, a backslash-t is a tab. An entry left as it was keeps
+    // the text as it is, so that backslashes stored in it survive a change of another entry.
     PString text = YGridText(grid, "Text_FormatString", m_text);
-    text.Replace(u"\\n", u"\n");
-    text.Replace(u"\\t", u"\t");
-    m_text = text;
+    if (!(text == m_text)) {
+        text.Replace(u"\\n", u"\n");
+        text.Replace(u"\\t", u"\t");
+        m_text = text;
+    }
     m_rotationAngle = YGridDouble(grid, "Text_RotationAngle", m_rotationAngle);
     m_useObdiiValue = YGridBool(grid, "Text_UseObdiiValue", m_useObdiiValue);
     m_obdiiValue.OnPropertiesChanged(grid);

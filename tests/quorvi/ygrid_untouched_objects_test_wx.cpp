@@ -137,7 +137,7 @@ TEST(GridUntouched, ObjectsBoundToDataAndEveryOtherShapeKeepTheFile) {
     layer->GetNextSibling()->AppendChild(picture);
 
     YmbraText* text = new YmbraText;
-    text->SetText(u"Line 1\nLine 2 100%");
+    text->SetText(u"Line 1\nLine 2 100% C:\\new\\tab");
     text->SetJustification(YMBRA_JUSTIFY_RIGHT, YMBRA_JUSTIFY_BOTTOM);
     text->SetUseObdiiValue(true);
     text->GetFont().SetFaceName(u"Not Installed Anywhere");
