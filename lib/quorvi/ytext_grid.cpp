@@ -83,11 +83,15 @@ void YmbraText::AddProperties(wxPropertyGrid* grid) {
     OfferFaceName(m_font.GetFaceName());
     wxPGProperty* face =
         YGridAppend(grid, new wxEnumProperty(YGridLabel(u"Face Name"), "Font_FaceName", FaceNameChoices()));
-    // Without a face name the entry selects nothing (rather than the first face), and reading it
-    // back keeps the empty name.
+    // The face is selected by its exact name (a name that differs from an offered one in letter case
+    // only is offered on its own). Without a face name the entry selects nothing rather than the first
+    // face, and reading it back keeps the empty name.
     const wxString faceName = ToWxString(m_font.GetFaceName());
-    if (!faceName.empty()) face->SetValueFromString(faceName);
-    if (faceName.empty() || face->GetValueAsString() != faceName) face->SetValueToUnspecified();
+    const int index = faceName.empty() ? wxNOT_FOUND : face->GetChoices().Index(faceName);
+    if (index != wxNOT_FOUND)
+        face->SetChoiceSelection(index);
+    else
+        face->SetValueToUnspecified();
     YGridAppend(grid, new wxBoolProperty(YGridLabel(u"Bold"), "Font_Bold", m_font.GetBold()));
     YGridAppend(grid, new wxBoolProperty(YGridLabel(u"Italic"), "Font_Italic", m_font.GetItalic()));
     YGridAppend(grid, new wxFloatProperty(YGridLabel(u"Height"), "Font_Height", m_font.GetHeight()));

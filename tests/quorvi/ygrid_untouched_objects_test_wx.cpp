@@ -147,6 +147,9 @@ TEST(GridUntouched, ObjectsBoundToDataAndEveryOtherShapeKeepTheFile) {
     YmbraText* faceless = new YmbraText;
     faceless->GetFont().SetFaceName(u"");
     layer->GetNextSibling()->AppendChild(faceless);
+    YmbraText* lowerCase = new YmbraText;
+    lowerCase->GetFont().SetFaceName(u"lcd");
+    layer->GetNextSibling()->AppendChild(lowerCase);
 
     YmbraTickMarks* ticks = new YmbraTickMarks;
     PArrayUint32 skip;
@@ -159,7 +162,7 @@ TEST(GridUntouched, ObjectsBoundToDataAndEveryOtherShapeKeepTheFile) {
 
     const std::string before = DocumentText(board);
     for (const char* part : {"<linear_clip_point>", "<pid>quorvi.time.sec<", "<condition_obdii_value2>",
-                             "<default_state>notdepressed<", "<picture_image", "<face_name>Not Installed Anywhere<",
+                             "<default_state>notdepressed<", "<picture_image", "<face_name>Not Installed Anywhere<", "<face_name>lcd<",
                              "<skip_tick_list>", "<path_type>9<"})
         EXPECT_NE(std::string::npos, before.find(part)) << part;
     ReadBackUntouched(&board);
