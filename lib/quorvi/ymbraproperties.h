@@ -10,7 +10,8 @@
 //
 // Ten property classes edit them, images and colours: the composite PGSizeProperty, PGPointProperty
 // and PGRectProperty (one float child per component), five list properties shown as one line of text,
-// wxImageProperty (a thumbnail) and QuorviColourProperty (a plain colour, no named colours).
+// wxImageProperty (a thumbnail) and QuorviColourProperty (a plain colour, no named colours). The
+// editable choice YmbraEditChoiceProperty offers names (value names, state ids) and takes any text.
 //
 // The buttons of the point entry and of the three list entries open editors that live outside the
 // object model (the canvas point picker, the list editor dialogs); they reach them through
