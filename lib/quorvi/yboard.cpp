@@ -361,6 +361,14 @@ void Ymbraboard::RedrawLayers(YmbraRenderInfo* info) {
     YmbraLayer* first = FirstLayerToRedraw(info);
     if (!first) return;
     const bool direct = (m_renderFlags & YMBRA_RENDER_DIRECT) != 0;
+    // The place of the first redrawn layer among the visible layers, counted from the bottom.
+    int shown = 0;
+    if (!direct) {
+        for (YmbraLayer* layer = NextVisibleLayer(nullptr); layer && layer != first; layer = NextVisibleLayer(layer))
+            ++shown;
+    }
+    YmbraLayer* top = direct ? nullptr : TopVisibleLayer();
+    YmbraLayer* drop = nullptr;  // a picture no longer needed once the next visible layer is drawn
     for (YmbraObject* o = first; o; o = o->GetNextSibling()) {
         YmbraLayer* layer = AsLayer(o);
         if (!layer) continue;
@@ -373,6 +381,9 @@ void Ymbraboard::RedrawLayers(YmbraRenderInfo* info) {
             cairo_restore(context);
         } else {
             layer->GetCache()->RenderLayer(info, layer);
+            if (drop) drop->GetCache()->Release();
+            drop = shown >= YMBRA_MAX_KEPT_LAYER_CACHES - 1 && layer != top ? layer : nullptr;
+            ++shown;
         }
     }
 }

@@ -41,6 +41,12 @@ typedef double (*YmbraUserNumberFn)(const char16_t* name, void* user);          
 // Object ids are indexed by their first this many characters, lower-cased.
 constexpr int YMBRA_OBJECT_KEY_LENGTH = 99;
 
+// Layer pictures kept from one render to the next: those of the lowest visible layers and that of
+// the top one. Above that number a layer's picture is dropped as soon as the layer above it has been
+// drawn from it (it is drawn again on the next render), so that a file with thousands of layers
+// cannot make the dashboard hold thousands of surfaces of the output size.
+constexpr int YMBRA_MAX_KEPT_LAYER_CACHES = 32;
+
 class Ymbraboard : public YmbraObject {
 public:
     // The defaults and two layers, "Background" below "Foreground".

@@ -845,6 +845,52 @@ wxVariant QuorviColourProperty::DoTranslateVal(wxColourPropertyValue& v) const {
     return variant;
 }
 
+// ---- Editable choice ----
+
+wxPG_IMPLEMENT_PROPERTY_CLASS(YmbraEditChoiceProperty, wxEditEnumProperty, ComboBox)
+
+YmbraEditChoiceProperty::YmbraEditChoiceProperty(const wxString& label, const wxString& name,
+                                                 const wxPGChoices& choices, const wxString& value)
+    : wxEditEnumProperty(label, name, const_cast<wxPGChoices&>(choices)) {
+    SetValue(wxVariant(value));
+}
+
+YmbraEditChoiceProperty::~YmbraEditChoiceProperty() = default;
+
+int YmbraEditChoiceProperty::ExactChoice(const wxString& text) const {
+    for (unsigned int i = 0; i < m_choices.GetCount(); ++i)
+        if (m_choices.GetLabel(i) == text) return static_cast<int>(i);
+    return -1;
+}
+
+// A text is kept as text unless it is exactly a choice's label; a choice's value selects it.
+void YmbraEditChoiceProperty::OnSetValue() {
+    if (m_value.IsNull() || m_value.GetType() != wxPG_VARIANT_TYPE_STRING) {
+        wxEditEnumProperty::OnSetValue();
+        return;
+    }
+    const int index = ExactChoice(m_value.GetString());
+    if (index >= 0) {
+        m_value = wxVariant(static_cast<long>(m_choices.GetValue(static_cast<unsigned int>(index))));
+        SetIndex(index);
+    } else {
+        SetIndex(-1);
+    }
+}
+
+bool YmbraEditChoiceProperty::StringToValue(wxVariant& variant, const wxString& text, int /*argFlags*/) const {
+    const int index = ExactChoice(text);
+    const bool isText = !m_value.IsNull() && m_value.GetType() == wxPG_VARIANT_TYPE_STRING;
+    if (index >= 0) {
+        if (!isText && !m_value.IsNull() && GetIndex() == index) return false;
+        variant = wxVariant(static_cast<long>(m_choices.GetValue(static_cast<unsigned int>(index))));
+        return true;
+    }
+    if (isText && m_value.GetString() == text) return false;
+    variant = wxVariant(text);
+    return true;
+}
+
 // ---- Helpers of the objects' grid code ----
 
 wxString YGridLabel(const char16_t* label) { return ToWxString(YTr(label)); }
@@ -995,8 +1041,7 @@ bool YGridPathItems(wxPropertyGrid* grid, const char* name, YmbraPathStructArray
 
 wxPGProperty* YGridAppendEditEnum(wxPropertyGrid* grid, const char* name, const char16_t* label,
                                   const wxPGChoices& choices, const PString& current) {
-    return grid->Append(
-        new wxEditEnumProperty(YGridLabel(label), name, const_cast<wxPGChoices&>(choices), ToWxString(current)));
+    return grid->Append(new YmbraEditChoiceProperty(YGridLabel(label), name, choices, ToWxString(current)));
 }
 
 PString YGridChoiceText(wxPropertyGrid* grid, const char* name, const PString& current) {

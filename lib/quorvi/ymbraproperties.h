@@ -10,7 +10,8 @@
 //
 // Ten property classes edit them, images and colours: the composite PGSizeProperty, PGPointProperty
 // and PGRectProperty (one float child per component), five list properties shown as one line of text,
-// wxImageProperty (a thumbnail) and QuorviColourProperty (a plain colour, no named colours).
+// wxImageProperty (a thumbnail) and QuorviColourProperty (a plain colour, no named colours). The
+// editable choice YmbraEditChoiceProperty offers names (value names, state ids) and takes any text.
 //
 // The buttons of the point entry and of the three list entries open editors that live outside the
 // object model (the canvas point picker, the list editor dialogs); they reach them through
@@ -247,6 +248,26 @@ public:
 
 protected:
     wxVariant DoTranslateVal(wxColourPropertyValue& v) const override;
+};
+
+// ---- Editable choice ----
+
+// A choice that also takes any typed text, as the toolkit's editable choice, but whose texts are
+// values: a text that differs from a choice only in letter case stays as it is, whether it is set or
+// typed (the toolkit would replace it by the choice).
+class YmbraEditChoiceProperty : public wxEditEnumProperty {
+    WX_PG_DECLARE_PROPERTY_CLASS(YmbraEditChoiceProperty)
+public:
+    YmbraEditChoiceProperty(const wxString& label = wxPG_LABEL, const wxString& name = wxPG_LABEL,
+                            const wxPGChoices& choices = wxPGChoices(), const wxString& value = wxEmptyString);
+    ~YmbraEditChoiceProperty() override;
+
+    void OnSetValue() override;
+    bool StringToValue(wxVariant& variant, const wxString& text, int argFlags = 0) const override;
+
+private:
+    // The index of the choice whose label is exactly the text; -1 when none is.
+    int ExactChoice(const wxString& text) const;
 };
 
 // ---- Helpers of the objects' grid code ----

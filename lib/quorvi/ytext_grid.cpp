@@ -31,8 +31,7 @@ const wxPGChoices& LayoutChoices() {
 }
 
 // The face names offered, one list per process built on first use: the installed faces and the
-// embedded fonts, sorted (case-sensitive), each once. Face names are not translated. Every entry
-// made from the list shares its data, so a name added later reaches them all.
+// embedded fonts, sorted (case-sensitive), each once. Face names are not translated.
 wxPGChoices& FaceNameChoices() {
     static wxPGChoices choices = [] {
         PArrayString names;
@@ -84,11 +83,15 @@ void YmbraText::AddProperties(wxPropertyGrid* grid) {
     OfferFaceName(m_font.GetFaceName());
     wxPGProperty* face =
         YGridAppend(grid, new wxEnumProperty(YGridLabel(u"Face Name"), "Font_FaceName", FaceNameChoices()));
-    // Without a face name the entry selects nothing (rather than the first face), and reading it
-    // back keeps the empty name.
+    // The face is selected by its exact name (a name that differs from an offered one in letter case
+    // only is offered on its own). Without a face name the entry selects nothing rather than the first
+    // face, and reading it back keeps the empty name.
     const wxString faceName = ToWxString(m_font.GetFaceName());
-    if (!faceName.empty()) face->SetValueFromString(faceName);
-    if (faceName.empty() || face->GetValueAsString() != faceName) face->SetValueToUnspecified();
+    const int index = faceName.empty() ? wxNOT_FOUND : face->GetChoices().Index(faceName);
+    if (index != wxNOT_FOUND)
+        face->SetChoiceSelection(index);
+    else
+        face->SetValueToUnspecified();
     YGridAppend(grid, new wxBoolProperty(YGridLabel(u"Bold"), "Font_Bold", m_font.GetBold()));
     YGridAppend(grid, new wxBoolProperty(YGridLabel(u"Italic"), "Font_Italic", m_font.GetItalic()));
     YGridAppend(grid, new wxFloatProperty(YGridLabel(u"Height"), "Font_Height", m_font.GetHeight()));
@@ -107,11 +110,14 @@ void YmbraText::OnPropertiesChanged(wxPropertyGrid* grid) {
                                          YMBRA_JUSTIFY_CENTER, m_horzJustification);
     m_vertJustification = YGridEnumValue(grid, "Text_VertJustification", kVertical, kVerticalValues, 3,
                                          YMBRA_JUSTIFY_CENTER, m_vertJustification);
-    // A typed backslash-n starts a new line, a backslash-t is a tab.
+    // A typed backslash-n starts a new line, a backslash-t is a tab. An entry left as it was keeps
+    // the text as it is, so that backslashes stored in it survive a change of another entry.
     PString text = YGridText(grid, "Text_FormatString", m_text);
-    text.Replace(u"\\n", u"\n");
-    text.Replace(u"\\t", u"\t");
-    m_text = text;
+    if (!(text == m_text)) {
+        text.Replace(u"\\n", u"\n");
+        text.Replace(u"\\t", u"\t");
+        m_text = text;
+    }
     m_rotationAngle = YGridDouble(grid, "Text_RotationAngle", m_rotationAngle);
     m_useObdiiValue = YGridBool(grid, "Text_UseObdiiValue", m_useObdiiValue);
     m_obdiiValue.OnPropertiesChanged(grid);

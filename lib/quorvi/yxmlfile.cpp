@@ -90,6 +90,20 @@ int CheckPassword(PXml* reader, PXmlNode header, const char16_t* attribute, bool
     return failCode;
 }
 
+// AppendChild with the parent's last child already known: the same links and the same SetParent,
+// without walking the child list to its end for every child (quadratic time for a file that puts
+// many thousands of objects into one layer).
+void AppendAfter(YmbraObject* parent, YmbraObject* last, YmbraObject* child) {
+    if (!last) {
+        parent->AppendChild(child);
+        return;
+    }
+    last->SetNextSibling(child);
+    child->SetPrevSibling(last);
+    child->SetNextSibling(nullptr);
+    child->SetParent(parent);
+}
+
 }  // namespace
 
 YmbraXmlFile::YmbraXmlFile() = default;
@@ -180,6 +194,7 @@ int YmbraXmlFile::ReadObjectAt(PXml* reader, PXmlNode element, YmbraObject* obje
     object->ReadXml(reader, properties);
 
     const bool layersOnly = object->GetType() == YMBRA_TYPE_DASHBOARD;
+    YmbraObject* last = object->GetLastChild();
     for (PXmlNode node = reader->GetFirstChild(children); node; node = reader->GetNextSibling(children, node)) {
         YmbraObject* child = CreateObject(ReadObjectType(reader, node));
         if (!child) return YMBRA_FILE_UNKNOWN_TYPE;
@@ -192,7 +207,8 @@ int YmbraXmlFile::ReadObjectAt(PXml* reader, PXmlNode element, YmbraObject* obje
             delete child;
             return YMBRA_FILE_BAD_STRUCTURE;
         }
-        object->AppendChild(child);
+        AppendAfter(object, last, child);
+        last = child;
         const int result = ReadObjectAt(reader, node, child, depth + 1);
         if (result != YMBRA_FILE_OK) return result;
     }

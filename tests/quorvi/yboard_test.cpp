@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <wx/gdicmn.h>
 
@@ -296,6 +297,62 @@ TEST(Board, OnlyTheLowestDirtyLayerAndThoseAboveRedraw) {
     EXPECT_EQ(canvas.Pixel(15, 5), kGrey);
     EXPECT_EQ(canvas.Pixel(5, 5), kRed);
     EXPECT_EQ(CachePixel(Layer(board, 2), 5, 5), kRed);
+}
+
+// A dashboard of many layers keeps the pictures of its lowest layers and of the top one; the others
+// are dropped once used and drawn again, so every render still shows every layer.
+TEST(Board, ManyLayersKeepABoundedNumberOfPictures) {
+    const uint32_t n = YMBRA_MAX_KEPT_LAYER_CACHES + 8;
+    Ymbraboard board;
+    while (board.GetChildCount() < n) board.AppendChild(new YmbraLayer);
+    std::vector<Probe*> probes;
+    // Layer i draws a red square in cell i of a grid of 10 x 10 cells, eight to a row.
+    for (uint32_t i = 0; i < n; ++i)
+        probes.push_back(AddProbe(Layer(board, i), i % 8 * 10.0, i / 8 * 10.0, 10, 10, 1, 0, 0));
+    auto kept = [&] {
+        uint32_t count = 0;
+        for (uint32_t i = 0; i < n; ++i) count += Layer(board, i)->GetCache()->GetSurface() != nullptr;
+        return count;
+    };
+    auto complete = [&](Canvas& canvas) {
+        for (uint32_t i = 0; i < n; ++i) EXPECT_EQ(canvas.Pixel(i % 8 * 10 + 5, i / 8 * 10 + 5), kRed) << i;
+        EXPECT_EQ(canvas.Pixel(95, 95), kGrey);
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        Canvas canvas(100, 100);
+        board.RenderToContext(canvas.cr(), 100, 100);
+        complete(canvas);
+        EXPECT_EQ(kept(), static_cast<uint32_t>(YMBRA_MAX_KEPT_LAYER_CACHES));
+        EXPECT_NE(Layer(board, n - 1)->GetCache()->GetSurface(), nullptr);
+    }
+    // The kept lowest layers are not drawn again; the layers above them are.
+    EXPECT_EQ(probes[0]->renders, 1);
+    EXPECT_EQ(probes[YMBRA_MAX_KEPT_LAYER_CACHES - 2]->renders, 1);
+    EXPECT_EQ(probes[n - 1]->renders, 2);
+
+    // A change in a low layer redraws from there; one in a high layer keeps the low pictures.
+    probes[3]->red = 0;
+    probes[3]->blue = 1;
+    probes[3]->SetDirty(true);
+    probes[n - 2]->SetVisible(false);
+    Canvas canvas(100, 100);
+    board.RenderToContext(canvas.cr(), 100, 100);
+    EXPECT_EQ(canvas.Pixel(35, 5), kBlue);
+    EXPECT_EQ(canvas.Pixel((n - 2) % 8 * 10 + 5, (n - 2) / 8 * 10 + 5), kGrey);
+    EXPECT_EQ(probes[0]->renders, 1);
+    EXPECT_EQ(probes[3]->renders, 2);
+    EXPECT_LE(kept(), static_cast<uint32_t>(YMBRA_MAX_KEPT_LAYER_CACHES));
+
+    // With few layers every picture stays and a render without changes draws nothing.
+    Ymbraboard small;
+    Probe* probe = AddProbe(Layer(small, 0), 0, 0, 10, 10, 1, 0, 0);
+    Canvas first(20, 20);
+    small.RenderToContext(first.cr(), 20, 20);
+    small.RenderToContext(first.cr(), 20, 20);
+    EXPECT_EQ(probe->renders, 1);
+    EXPECT_NE(Layer(small, 0)->GetCache()->GetSurface(), nullptr);
+    EXPECT_NE(Layer(small, 1)->GetCache()->GetSurface(), nullptr);
 }
 
 TEST(Board, CachesFollowTheOutputSizeAndHoldTheLayersBelow) {

@@ -7,6 +7,9 @@
 
 #include "quorvi/yboard.h"
 #include "quorvi/ycondition.h"
+#include "quorvi/yrectangle.h"
+#include "quorvi/yxmlfile.h"
+#include "base/pfile.h"
 #include "quorvi/ycontainer.h"
 #include "quorvi/yrender.h"
 #include "yobject_test_util.h"
@@ -394,4 +397,50 @@ TEST(Condition, FileElementsWriteTestTwoOnlyWithALogicOperator) {
     EXPECT_EQ(read.GetLogicOperator(), 0);
     EXPECT_EQ(read.GetOperator2(), 0);
     EXPECT_EQ(Str(read.GetObdiiValue2().GetName()), u"");
+}
+
+TEST(Condition, DashboardFileRoundTripKeepsBothTests) {
+    Ymbraboard board;
+    YmbraCondition* c = new YmbraCondition;
+    board.GetFirstChild()->AppendChild(c);
+    c->AppendChild(new YmbraRectangle);
+    c->AppendChild(new YmbraRectangle);
+    c->SetOperator1(YMBRA_COMPARE_GREATER);
+    c->SetCompareText1(u"3000");
+    c->SetLogicOperator(YMBRA_LOGIC_AND);
+    c->SetCompareText2(u"on");
+    c->GetObdiiValue2().SetValueType(YMBRA_VALUE_USER_TEXT);
+    c->GetObdiiValue2().SetName(u"lights");
+    c->SetPreviewPercent(&board, 90);
+
+    YmbraXmlFile file;
+    PFileMemoryBuffer first, second;
+    ASSERT_EQ(first.Open(PString(), 3, 2), PFILE_OK);
+    ASSERT_EQ(second.Open(PString(), 3, 2), PFILE_OK);
+    ASSERT_EQ(file.Save(&first, &board), YMBRA_FILE_OK);
+    ASSERT_EQ(first.Seek(0, 0), PFILE_OK);
+    Ymbraboard read;
+    ASSERT_EQ(file.Load(&first, &read, false, false), YMBRA_FILE_OK);
+    ASSERT_EQ(file.Save(&second, &read), YMBRA_FILE_OK);
+    int64_t a = 0, b = 0;
+    first.GetDataSize(&a);
+    second.GetDataSize(&b);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.GetData()), size_t(a)),
+              std::string(reinterpret_cast<const char*>(second.GetData()), size_t(b)));
+
+    YmbraCondition* loaded = dynamic_cast<YmbraCondition*>(read.GetFirstChild()->GetFirstChild());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetPreviewPercent(), -1.0);
+    Host host;
+    host.Install(read);
+    host.numbers[u"SAE.RPM"] = 3500;
+    host.userTexts[u"lights"] = u"ON";
+    loaded->UpdateValues(&read);
+    EXPECT_EQ(loaded->GetActiveChild(), loaded->GetFirstChild());
+    host.userTexts[u"lights"] = u"off";
+    loaded->UpdateValues(&read);
+    EXPECT_EQ(loaded->GetActiveChild(), loaded->GetLastChild());
+    const PArrayString names = loaded->GetValueNames();
+    ASSERT_EQ(names.GetCount(), 1u);  // a user-defined value is not the host's to list
+    EXPECT_EQ(Str(names[0]), u"SAE.RPM");
 }

@@ -33,7 +33,8 @@ std::string DocumentText(Ymbraboard& board) {
 void TypeInto(YmbraObject& object, std::initializer_list<std::pair<const char*, const char*>> entries) {
     grid_test::Grid grid;
     object.AddProperties(grid.get());
-    for (const auto& entry : entries) ASSERT_TRUE(grid_test::Type(grid.get(), entry.first, entry.second)) << entry.first;
+    for (const auto& entry : entries)
+        ASSERT_TRUE(grid_test::Type(grid.get(), entry.first, entry.second)) << entry.first;
     object.OnPropertiesChanged(grid.get());
 }
 

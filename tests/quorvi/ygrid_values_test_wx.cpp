@@ -266,6 +266,18 @@ TEST(GridDataObjects, StateTrackerAndItemEntries) {
     EXPECT_TRUE(pressed->GetStateId() == u"Half way");
     EXPECT_EQ(tracker.FindCurrentItem(), pressed);
     EXPECT_TRUE(pressed->IsVisible(false));
+
+    // A text that differs from a choice in letter case only stays as typed (state ids are compared
+    // exactly when drawing); the choice itself is picked by its exact text, and again is no change.
+    EXPECT_TRUE(grid_test::Type(itemGrid.get(), "StateItem_StateId", "notdepressed"));
+    pressed->OnPropertiesChanged(itemGrid.get());
+    EXPECT_TRUE(pressed->GetStateId() == u"notdepressed");
+    EXPECT_TRUE(grid_test::Type(itemGrid.get(), "StateItem_StateId", "NotDepressed"));
+    EXPECT_FALSE(grid_test::Type(itemGrid.get(), "StateItem_StateId", "NotDepressed"));
+    pressed->OnPropertiesChanged(itemGrid.get());
+    EXPECT_TRUE(pressed->GetStateId() == u"NotDepressed");
+    EXPECT_TRUE(grid_test::Type(itemGrid.get(), "StateItem_StateId", "NotDepressed "));
+    EXPECT_FALSE(grid_test::Type(itemGrid.get(), "StateItem_StateId", "NotDepressed "));
 }
 
 TEST(GridDataObjects, NeedleEntriesAndReadBack) {

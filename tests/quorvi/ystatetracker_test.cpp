@@ -10,6 +10,8 @@
 #include "quorvi/ycontainer.h"
 #include "quorvi/yrender.h"
 #include "quorvi/ystatetracker.h"
+#include "quorvi/yxmlfile.h"
+#include "base/pfile.h"
 #include "yobject_test_util.h"
 #include "ypaint_test_util.h"
 
@@ -263,4 +265,49 @@ TEST(StateTracker, FileElementsAndCopies) {
     EXPECT_DOUBLE_EQ(copiedItem->GetRotationAngle(), 30);
     EXPECT_EQ(copiedItem->GetChildCount(), 1u);
     EXPECT_TRUE(copiedItem->IsVisible(false));
+}
+
+TEST(StateTracker, DashboardFileStartsInTheDefaultStateAndResavesIdentically) {
+    Scene scene;
+    YmbraStateTracker& t = *scene.tracker;
+    t.SetDefaultState(u"Up");
+    AddItem(&t, u"Down", 0);
+    AddItem(&t, u"Up", 1);
+    EXPECT_EQ(t.SetCurrentState(u"Down"), 1);
+    EXPECT_EQ(scene.Render(), "#.........+");
+
+    // The dashboard's drawing is made of probes, which no file knows: keep only the tracker's items
+    // and their own settings.
+    for (YmbraObject* item = t.GetFirstChild(); item; item = item->GetNextSibling()) {
+        static_cast<YmbraStateItem*>(item)->DeleteAllChildren();
+    }
+    YmbraObject* after = t.GetNextSibling();
+    scene.board.GetFirstChild()->RemoveChild(after);
+    delete after;
+
+    YmbraXmlFile file;
+    PFileMemoryBuffer first, second;
+    ASSERT_EQ(first.Open(PString(), 3, 2), PFILE_OK);
+    ASSERT_EQ(second.Open(PString(), 3, 2), PFILE_OK);
+    ASSERT_EQ(file.Save(&first, &scene.board), YMBRA_FILE_OK);
+    ASSERT_EQ(first.Seek(0, 0), PFILE_OK);
+    Ymbraboard read;
+    ASSERT_EQ(file.Load(&first, &read, false, false), YMBRA_FILE_OK);
+    ASSERT_EQ(file.Save(&second, &read), YMBRA_FILE_OK);
+    int64_t a = 0, b = 0;
+    first.GetDataSize(&a);
+    second.GetDataSize(&b);
+    ASSERT_EQ(a, b);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.GetData()), size_t(a)),
+              std::string(reinterpret_cast<const char*>(second.GetData()), size_t(b)));
+
+    YmbraStateTracker* loaded = dynamic_cast<YmbraStateTracker*>(read.GetFirstChild()->GetFirstChild());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Str(loaded->GetCurrentState()), u"Up");
+    const PArrayString ids = loaded->GetStateIds();
+    ASSERT_EQ(ids.GetCount(), 2u);
+    EXPECT_EQ(Str(ids[0]), u"Down");
+    EXPECT_EQ(loaded->FindCurrentItem(), loaded->GetLastChild());
+    EXPECT_TRUE(loaded->GetLastChild()->IsVisible(false));
+    EXPECT_FALSE(loaded->GetFirstChild()->IsVisible(false));
 }

@@ -268,6 +268,34 @@ TEST(YmbraXmlFile, FailedLoadKeepsWhatWasReadAndIndexesOnlyLiveObjects) {
     EXPECT_EQ(board.FindObject(u"kept"), board.GetFirstChild()->GetFirstChild());
 }
 
+// Many objects side by side in one layer: every one linked in file order both ways, parented, and
+// found in the index (the reader no longer walks the layer's list for each of them).
+TEST(YmbraXmlFile, WideLayersReadInOrderWithTheirLinks) {
+    const int n = 30000;
+    std::string children;
+    for (int i = 0; i < n; i++) children += Obj(YMBRA_TYPE_CONTAINER, Props("c" + std::to_string(i)));
+    TempDir dir;
+    WriteText(dir.Path("wide.xml"),
+              Doc(Obj(YMBRA_TYPE_DASHBOARD, Props(""), Obj(YMBRA_TYPE_LAYER, Props("L"), children))));
+    Ymbraboard board;
+    ASSERT_EQ(YmbraXmlFile().Load(P(dir.Path("wide.xml")), &board, false, false), YMBRA_FILE_OK);
+    YmbraObject* layer = board.GetFirstChild();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetNextSibling(), nullptr);
+    const YmbraObject* previous = nullptr;
+    int count = 0;
+    for (YmbraObject* c = layer->GetFirstChild(); c; c = c->GetNextSibling(), count++) {
+        ASSERT_EQ(c->GetPrevSibling(), previous);
+        ASSERT_EQ(c->GetParent(), layer);
+        ASSERT_EQ(WideToUtf8(c->GetId().c_str()).c_str(), "c" + std::to_string(count));
+        previous = c;
+    }
+    EXPECT_EQ(count, n);
+    EXPECT_EQ(layer->GetLastChild(), previous);
+    EXPECT_EQ(board.FindObject(u"c29999"), previous);
+    EXPECT_TRUE(layer->IsDirty());
+}
+
 TEST(YmbraXmlFile, DeepNestingFailsCleanly) {
     // Containers nested inside the first layer.
     auto nested = [](int levels) {
