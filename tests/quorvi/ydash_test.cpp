@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -21,10 +22,11 @@ namespace {
 
 // ---- Hand-made documents ----
 
+// A number as the dashboard file writes it, with a point whatever the process locale.
 std::string Num(double v) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
+    return std::string(buf, res.ptr);
 }
 
 std::string Obj(int type, const std::string& properties, const std::string& children = "") {
