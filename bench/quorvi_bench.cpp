@@ -347,7 +347,9 @@ bool RunRsvg(const std::string& svg, int width, int height) {
     const std::string w = std::to_string(width), h = std::to_string(height);
     pid_t pid = fork();
     if (pid == 0) {
-        execlp("rsvg-convert", "rsvg-convert", "--keep-aspect-ratio=false", "-w", w.c_str(), "-h", h.c_str(), "-o",
+        // With both -w and -h the picture is stretched to exactly that size, as the dashboard is
+        // (--keep-aspect-ratio is a bare switch: even "=false" would keep the square).
+        execlp("rsvg-convert", "rsvg-convert", "-w", w.c_str(), "-h", h.c_str(), "-o",
                out.c_str(), svg.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
