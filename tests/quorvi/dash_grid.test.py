@@ -4,6 +4,7 @@ read back into the object and saved. Both need a display; without one they fail 
 (checked always), and the rest is checked when the environment gives a display."""
 import os
 import subprocess
+import time
 import sys
 import tempfile
 
@@ -23,7 +24,13 @@ TOOLKIT_ENV["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=0"
 
 
 def run(*args, expect=0, env=TOOLKIT_ENV):
-    p = subprocess.run([QVTOOL, *args], capture_output=True, env=env)
+    # Under a heavily loaded X server a connection can be refused now and then; with a display the
+    # toolkit start is tried again before the run counts as failed.
+    for attempt in range(3):
+        p = subprocess.run([QVTOOL, *args], capture_output=True, env=env)
+        if not env.get("DISPLAY") or b"cannot start the toolkit" not in p.stderr:
+            break
+        time.sleep(0.5)
     if p.returncode != expect:
         failures.append(f"{args}: exit {p.returncode}, expected {expect}; stderr {p.stderr!r}")
     if expect != 0 and len(p.stderr.splitlines()) != 1:

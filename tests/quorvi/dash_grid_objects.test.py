@@ -5,6 +5,7 @@ display; without one there is nothing to check here (dash_grid.test.py checks th
 import os
 import shutil
 import subprocess
+import time
 import sys
 import tempfile
 
@@ -23,7 +24,13 @@ def path(name):
 
 
 def run(*args):
-    p = subprocess.run([QVTOOL, *args], capture_output=True, env=ENV)
+    # Under a heavily loaded X server a connection can be refused now and then; the toolkit start
+    # is tried again before the run counts as failed.
+    for attempt in range(3):
+        p = subprocess.run([QVTOOL, *args], capture_output=True, env=ENV)
+        if b"cannot start the toolkit" not in p.stderr:
+            break
+        time.sleep(0.5)
     if p.returncode != 0:
         failures.append(f"{args}: exit {p.returncode}; stderr {p.stderr!r}")
     return p.stdout.decode("utf-8")
