@@ -9,6 +9,20 @@
 //   --call "DashFunction ARG..."   one call of the flat dashboard interface, printed as
 //       "call NAME: RESULT"; repeatable, run in the order given.
 // They take effect in this order: the tables (and smoothing), the preview, the update, the calls.
+//
+// The calls, with their arguments separated by blanks (a trailing TEXT is the rest of the line as it
+// stands, blanks included):
+//   DashHideObject | DashShowObject | DashToggleObjectVisibility | DashObjectExists |
+//   DashIsStateTracker | DashCycleTrackerState  ID                               -> the number result
+//   DashSetObjectValueName | DashSetObjectValueFromText | DashSetTextObjectString |
+//   DashSetTrackerState  ID TEXT                                                 -> the number result
+//   DashSetObjectUnitSystem | DashSetObjectValueType  ID N                       -> the number result
+//   DashUpdateValues; DashSetRenderFlags N; DashSetDataSmoothing HOST UNUSED ENABLE MAXMS   -> "done"
+//   DashFindObject ID                  -> the type id, or "null"
+//   DashFindObjects ID VISIBLEONLY     -> the type ids in order, or "none"
+//   DashHitTestObject W H X Y ID       -> 1 or 0
+//   DashHitTestOne | DashIsPointCovered  W H X Y ID   (the first object with the id) -> 1 or 0
+//   DashNeedleValueAtPoint W H X Y ID CLAMP          -> the value as %.17g
 #include <map>
 #include <string>
 #include <vector>
