@@ -48,6 +48,20 @@ bool ScaleKeepsMatrixUsable(cairo_t* cr, double s) {
     return std::isfinite(det) && det != 0.0;
 }
 
+// The largest em size in device pixels that a font is made for. FreeType refuses much larger sizes, and
+// Cairo then keeps a reference to the face that nothing releases (the process aborts in the static
+// reset at exit); no screen shows glyphs this large anyway.
+constexpr double kMaxDeviceEm = 32768.0;
+
+// Whether glyphs of the font matrix under the user-to-device matrix stay within that size.
+bool DeviceEmFits(const cairo_matrix_t& fontMatrix, const cairo_matrix_t& ctm) {
+    cairo_matrix_t combined;
+    cairo_matrix_multiply(&combined, &fontMatrix, &ctm);
+    double major = 0.0, minor = 0.0;
+    PGMatrixScaleFactors(&combined, &major, &minor);
+    return std::isfinite(major) && major <= kMaxDeviceEm;
+}
+
 // Whether Cairo can make a scaled font of the face for cr's current matrix. Text calls on a context
 // whose font cannot be made put the context into its error state. The font was made for the caller's
 // matrix, so only a context whose matrix differs from it (translation aside) needs the check.
@@ -56,6 +70,7 @@ bool FontUsableUnder(cairo_t* cr, cairo_font_face_t* face, const cairo_matrix_t&
     cairo_matrix_t ctm;
     cairo_get_matrix(cr, &ctm);
     if (ctm.xx == madeFor.xx && ctm.yx == madeFor.yx && ctm.xy == madeFor.xy && ctm.yy == madeFor.yy) return true;
+    if (!DeviceEmFits(fontMatrix, ctm)) return false;
     cairo_scaled_font_t* sf = cairo_scaled_font_create(face, &fontMatrix, &ctm, options);
     bool ok = cairo_scaled_font_status(sf) == CAIRO_STATUS_SUCCESS;
     cairo_scaled_font_destroy(sf);
@@ -179,6 +194,7 @@ void PGFont::Realize(const cairo_matrix_t& matrix) {
     // make a degenerate font.
     const double det = matrix.xx * matrix.yy - matrix.yx * matrix.xy;
     if (!std::isfinite(det) || det == 0.0) return;
+    if (!DeviceEmFits(m_fontMatrix, m_matrixCopy)) return;
     m_options = cairo_font_options_create();
     cairo_font_options_set_hint_style(m_options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(m_options, CAIRO_HINT_METRICS_OFF);
@@ -260,6 +276,12 @@ void PGFont::DrawText(cairo_t* cr, int outputWidth, int outputHeight, const cair
         // An empty extent or a box without width or height has no scale to fit with: nothing is drawn.
         double s = std::min(m_width / w, m_height / h);
         drawable = w > 0.0 && h > 0.0 && ScaleKeepsMatrixUsable(cr, s);
+        if (drawable) {
+            cairo_matrix_t fitted;
+            cairo_get_matrix(cr, &fitted);
+            cairo_matrix_scale(&fitted, s, s);
+            drawable = DeviceEmFits(m_fontMatrix, fitted);
+        }
         if (drawable) {
             cairo_scale(cr, s, s);
             drawable = UsableOn(cr);

@@ -623,4 +623,22 @@ TEST(PGFontDeathTest, AFontAliveAtExitLeavesTheProcessClean) {
     EXPECT_EXIT(ExitWithALiveFont(), testing::ExitedWithCode(0), "");
 }
 
+// Text far larger than any output: nothing is drawn, the context stays usable, and once the font is
+// gone nothing of it keeps Cairo's static data from being reset at exit.
+void ExitAfterHugeText() {
+    {
+        Canvas c;
+        PGFont font(MakeFont(u"Default Internal", 100000, 100000));
+        font.DrawText(c.cr, 400, 400, c.Matrix(), u"88", 0, 0);
+        if (font.MeasureText(c.cr, 400, 400, c.Matrix(), u"88").x != 0.0) std::exit(2);
+        cairo_fill(c.cr);
+        if (cairo_status(c.cr) != CAIRO_STATUS_SUCCESS) std::exit(3);
+    }
+    std::exit(0);
+}
+
+TEST(PGFontDeathTest, HugeTextDrawsNothingAndLeavesTheProcessClean) {
+    EXPECT_EXIT(ExitAfterHugeText(), testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
