@@ -422,21 +422,76 @@ bool ChangedValue(wxVariant& out, const List& parsed, const wxVariant& current) 
     return true;
 }
 
+// The button of a list property: the list editor gets a copy of the uncommitted list (an empty one
+// when there is none) and its accepted result becomes the value.
+template <class List>
+bool EditListOnButton(wxPGProperty* property, wxPropertyGrid* propgrid, wxEvent& event,
+                      bool (YmbraPropertyEditors::*edit)(wxPropertyGrid*, wxPGProperty*, List&)) {
+    if (!propgrid || !propgrid->IsMainButtonEvent(event)) return false;
+    const wxVariant value = propgrid->GetUncommittedPropertyValue();
+    const List* current = ValueOf<List>(value);
+    List list = current ? *current : List();
+    if (!(YGetPropertyEditors().*edit)(propgrid, property, list)) return false;
+    property->SetValueInEvent(MakeVariant(list));
+    return true;
+}
+
 }  // namespace
+
+// ---- YmbraPrecisionListProperty ----
+
+wxIMPLEMENT_ABSTRACT_CLASS(YmbraPrecisionListProperty, wxPGProperty);
+
+YmbraPrecisionListProperty::YmbraPrecisionListProperty(const wxString& label, const wxString& name)
+    : wxPGProperty(label, name), m_precision(-1) {}
+
+void YmbraPrecisionListProperty::OnSetValue() { BuildDisplayText(m_display, m_precision, true); }
+
+wxString YmbraPrecisionListProperty::ValueToString(wxVariant& value, int argFlags) const {
+    wxString text;
+    if (argFlags & wxPG_FULL_VALUE) {
+        BuildDisplayText(text, -1, false);
+        return text;
+    }
+    if (value.GetData() == m_value.GetData()) return m_display;
+    BuildDisplayText(text, m_precision, true);
+    return text;
+}
+
+bool YmbraPrecisionListProperty::DoSetAttribute(const wxString& name, wxVariant& value) {
+    if (name != wxPG_FLOAT_PRECISION) return false;
+    m_precision = static_cast<int>(value.GetLong());
+    BuildDisplayText(m_display, m_precision, true);
+    return true;
+}
+
+// ---- YmbraNumberListProperty ----
+
+wxIMPLEMENT_ABSTRACT_CLASS(YmbraNumberListProperty, wxPGProperty);
+
+YmbraNumberListProperty::YmbraNumberListProperty(const wxString& label, const wxString& name)
+    : wxPGProperty(label, name) {}
+
+void YmbraNumberListProperty::OnSetValue() { BuildDisplayText(m_display); }
+
+wxString YmbraNumberListProperty::ValueToString(wxVariant& value, int argFlags) const {
+    if (!(argFlags & wxPG_FULL_VALUE) && value.GetData() == m_value.GetData()) return m_display;
+    wxString text;
+    BuildDisplayText(text);
+    return text;
+}
 
 // ---- wxArrayPGPointProperty ----
 
-wxPG_IMPLEMENT_PROPERTY_CLASS(wxArrayPGPointProperty, wxPGProperty, TextCtrlAndButton)
+wxPG_IMPLEMENT_PROPERTY_CLASS(wxArrayPGPointProperty, YmbraPrecisionListProperty, TextCtrlAndButton)
 
 wxArrayPGPointProperty::wxArrayPGPointProperty(const wxString& label, const wxString& name,
                                                const wxArrayPGPoint& value)
-    : wxPGProperty(label, name), m_precision(-1) {
+    : YmbraPrecisionListProperty(label, name) {
     SetValue(MakeVariant(value));
 }
 
 wxArrayPGPointProperty::~wxArrayPGPointProperty() = default;
-
-void wxArrayPGPointProperty::OnSetValue() { BuildDisplayText(m_display, m_precision, true); }
 
 void wxArrayPGPointProperty::BuildDisplayText(wxString& target, int precision, bool trimZeros) const {
     target.clear();
@@ -456,17 +511,6 @@ void wxArrayPGPointProperty::BuildDisplayText(wxString& target, int precision, b
     }
 }
 
-wxString wxArrayPGPointProperty::ValueToString(wxVariant& value, int argFlags) const {
-    wxString text;
-    if (argFlags & wxPG_FULL_VALUE) {
-        BuildDisplayText(text, -1, false);
-        return text;
-    }
-    if (value.GetData() == m_value.GetData()) return m_display;
-    BuildDisplayText(text, m_precision, true);
-    return text;
-}
-
 bool wxArrayPGPointProperty::StringToValue(wxVariant& variant, const wxString& text, int /*argFlags*/) const {
     wxArrayPGPoint list;
     if (!ParsePoints(text, list)) return false;
@@ -474,35 +518,20 @@ bool wxArrayPGPointProperty::StringToValue(wxVariant& variant, const wxString& t
 }
 
 bool wxArrayPGPointProperty::OnEvent(wxPropertyGrid* propgrid, wxWindow* /*primary*/, wxEvent& event) {
-    if (!propgrid || !propgrid->IsMainButtonEvent(event)) return false;
-    const wxVariant value = propgrid->GetUncommittedPropertyValue();
-    const wxArrayPGPoint* current = ValueOf<wxArrayPGPoint>(value);
-    wxArrayPGPoint list = current ? *current : wxArrayPGPoint();
-    if (!YGetPropertyEditors().EditPoints(propgrid, this, list)) return false;
-    SetValueInEvent(MakeVariant(list));
-    return true;
-}
-
-bool wxArrayPGPointProperty::DoSetAttribute(const wxString& name, wxVariant& value) {
-    if (name != wxPG_FLOAT_PRECISION) return false;
-    m_precision = static_cast<int>(value.GetLong());
-    BuildDisplayText(m_display, m_precision, true);
-    return true;
+    return EditListOnButton<wxArrayPGPoint>(this, propgrid, event, &YmbraPropertyEditors::EditPoints);
 }
 
 // ---- YmbraPathStructArrayProperty ----
 
-wxPG_IMPLEMENT_PROPERTY_CLASS(YmbraPathStructArrayProperty, wxPGProperty, TextCtrlAndButton)
+wxPG_IMPLEMENT_PROPERTY_CLASS(YmbraPathStructArrayProperty, YmbraPrecisionListProperty, TextCtrlAndButton)
 
 YmbraPathStructArrayProperty::YmbraPathStructArrayProperty(const wxString& label, const wxString& name,
                                                            const YmbraPathStructArray& value)
-    : wxPGProperty(label, name), m_precision(-1) {
+    : YmbraPrecisionListProperty(label, name) {
     SetValue(MakeVariant(value));
 }
 
 YmbraPathStructArrayProperty::~YmbraPathStructArrayProperty() = default;
-
-void YmbraPathStructArrayProperty::OnSetValue() { BuildDisplayText(m_display, m_precision, true); }
 
 void YmbraPathStructArrayProperty::BuildDisplayText(wxString& target, int precision, bool trimZeros) const {
     target.clear();
@@ -560,17 +589,6 @@ void YmbraPathStructArrayProperty::BuildDisplayText(wxString& target, int precis
     }
 }
 
-wxString YmbraPathStructArrayProperty::ValueToString(wxVariant& value, int argFlags) const {
-    wxString text;
-    if (argFlags & wxPG_FULL_VALUE) {
-        BuildDisplayText(text, -1, false);
-        return text;
-    }
-    if (value.GetData() == m_value.GetData()) return m_display;
-    BuildDisplayText(text, m_precision, true);
-    return text;
-}
-
 bool YmbraPathStructArrayProperty::StringToValue(wxVariant& variant, const wxString& text, int /*argFlags*/) const {
     YmbraPathStructArray list;
     if (!ParsePathItems(text, list)) return false;
@@ -578,35 +596,20 @@ bool YmbraPathStructArrayProperty::StringToValue(wxVariant& variant, const wxStr
 }
 
 bool YmbraPathStructArrayProperty::OnEvent(wxPropertyGrid* propgrid, wxWindow* /*primary*/, wxEvent& event) {
-    if (!propgrid || !propgrid->IsMainButtonEvent(event)) return false;
-    const wxVariant value = propgrid->GetUncommittedPropertyValue();
-    const YmbraPathStructArray* current = ValueOf<YmbraPathStructArray>(value);
-    YmbraPathStructArray list = current ? *current : YmbraPathStructArray();
-    if (!YGetPropertyEditors().EditPathItems(propgrid, this, list)) return false;
-    SetValueInEvent(MakeVariant(list));
-    return true;
-}
-
-bool YmbraPathStructArrayProperty::DoSetAttribute(const wxString& name, wxVariant& value) {
-    if (name != wxPG_FLOAT_PRECISION) return false;
-    m_precision = static_cast<int>(value.GetLong());
-    BuildDisplayText(m_display, m_precision, true);
-    return true;
+    return EditListOnButton<YmbraPathStructArray>(this, propgrid, event, &YmbraPropertyEditors::EditPathItems);
 }
 
 // ---- YmbraColorStopArrayProperty ----
 
-wxPG_IMPLEMENT_PROPERTY_CLASS(YmbraColorStopArrayProperty, wxPGProperty, TextCtrlAndButton)
+wxPG_IMPLEMENT_PROPERTY_CLASS(YmbraColorStopArrayProperty, YmbraPrecisionListProperty, TextCtrlAndButton)
 
 YmbraColorStopArrayProperty::YmbraColorStopArrayProperty(const wxString& label, const wxString& name,
                                                          const YmbraColorStopArray& value)
-    : wxPGProperty(label, name), m_precision(-1) {
+    : YmbraPrecisionListProperty(label, name) {
     SetValue(MakeVariant(value));
 }
 
 YmbraColorStopArrayProperty::~YmbraColorStopArrayProperty() = default;
-
-void YmbraColorStopArrayProperty::OnSetValue() { BuildDisplayText(m_display, m_precision, true); }
 
 void YmbraColorStopArrayProperty::BuildDisplayText(wxString& target, int precision, bool trimZeros) const {
     target.clear();
@@ -629,17 +632,6 @@ void YmbraColorStopArrayProperty::BuildDisplayText(wxString& target, int precisi
     }
 }
 
-wxString YmbraColorStopArrayProperty::ValueToString(wxVariant& value, int argFlags) const {
-    wxString text;
-    if (argFlags & wxPG_FULL_VALUE) {
-        BuildDisplayText(text, -1, false);
-        return text;
-    }
-    if (value.GetData() == m_value.GetData()) return m_display;
-    BuildDisplayText(text, m_precision, true);
-    return text;
-}
-
 bool YmbraColorStopArrayProperty::StringToValue(wxVariant& variant, const wxString& text, int /*argFlags*/) const {
     YmbraColorStopArray list;
     if (!ParseColorStops(text, list)) return false;
@@ -647,34 +639,19 @@ bool YmbraColorStopArrayProperty::StringToValue(wxVariant& variant, const wxStri
 }
 
 bool YmbraColorStopArrayProperty::OnEvent(wxPropertyGrid* propgrid, wxWindow* /*primary*/, wxEvent& event) {
-    if (!propgrid || !propgrid->IsMainButtonEvent(event)) return false;
-    const wxVariant value = propgrid->GetUncommittedPropertyValue();
-    const YmbraColorStopArray* current = ValueOf<YmbraColorStopArray>(value);
-    YmbraColorStopArray list = current ? *current : YmbraColorStopArray();
-    if (!YGetPropertyEditors().EditColorStops(propgrid, this, list)) return false;
-    SetValueInEvent(MakeVariant(list));
-    return true;
-}
-
-bool YmbraColorStopArrayProperty::DoSetAttribute(const wxString& name, wxVariant& value) {
-    if (name != wxPG_FLOAT_PRECISION) return false;
-    m_precision = static_cast<int>(value.GetLong());
-    BuildDisplayText(m_display, m_precision, true);
-    return true;
+    return EditListOnButton<YmbraColorStopArray>(this, propgrid, event, &YmbraPropertyEditors::EditColorStops);
 }
 
 // ---- PArrayUint32Property ----
 
-wxPG_IMPLEMENT_PROPERTY_CLASS(PArrayUint32Property, wxPGProperty, TextCtrl)
+wxPG_IMPLEMENT_PROPERTY_CLASS(PArrayUint32Property, YmbraNumberListProperty, TextCtrl)
 
 PArrayUint32Property::PArrayUint32Property(const wxString& label, const wxString& name, const PArrayUint32& value)
-    : wxPGProperty(label, name) {
+    : YmbraNumberListProperty(label, name) {
     SetValue(MakeVariant(value));
 }
 
 PArrayUint32Property::~PArrayUint32Property() = default;
-
-void PArrayUint32Property::OnSetValue() { BuildDisplayText(m_display); }
 
 void PArrayUint32Property::BuildDisplayText(wxString& target) const {
     target.clear();
@@ -686,13 +663,6 @@ void PArrayUint32Property::BuildDisplayText(wxString& target) const {
     }
 }
 
-wxString PArrayUint32Property::ValueToString(wxVariant& value, int argFlags) const {
-    if (!(argFlags & wxPG_FULL_VALUE) && value.GetData() == m_value.GetData()) return m_display;
-    wxString text;
-    BuildDisplayText(text);
-    return text;
-}
-
 bool PArrayUint32Property::StringToValue(wxVariant& variant, const wxString& text, int /*argFlags*/) const {
     PArrayUint32 list;
     ParseUint32s(text, list);
@@ -701,17 +671,15 @@ bool PArrayUint32Property::StringToValue(wxVariant& variant, const wxString& tex
 
 // ---- PArrayFloat64Property ----
 
-wxPG_IMPLEMENT_PROPERTY_CLASS(PArrayFloat64Property, wxPGProperty, TextCtrl)
+wxPG_IMPLEMENT_PROPERTY_CLASS(PArrayFloat64Property, YmbraNumberListProperty, TextCtrl)
 
 PArrayFloat64Property::PArrayFloat64Property(const wxString& label, const wxString& name,
                                              const PArrayFloat64& value)
-    : wxPGProperty(label, name) {
+    : YmbraNumberListProperty(label, name) {
     SetValue(MakeVariant(value));
 }
 
 PArrayFloat64Property::~PArrayFloat64Property() = default;
-
-void PArrayFloat64Property::OnSetValue() { BuildDisplayText(m_display); }
 
 void PArrayFloat64Property::BuildDisplayText(wxString& target) const {
     target.clear();
@@ -721,13 +689,6 @@ void PArrayFloat64Property::BuildDisplayText(wxString& target) const {
         if (i > 0) target += wxS(',');
         target += Format(u"%g", list->Item(i));
     }
-}
-
-wxString PArrayFloat64Property::ValueToString(wxVariant& value, int argFlags) const {
-    if (!(argFlags & wxPG_FULL_VALUE) && value.GetData() == m_value.GetData()) return m_display;
-    wxString text;
-    BuildDisplayText(text);
-    return text;
 }
 
 bool PArrayFloat64Property::StringToValue(wxVariant& variant, const wxString& text, int /*argFlags*/) const {

@@ -115,96 +115,96 @@ public:
 // trimmed). A typed text that does not parse leaves the value as it is and shows no message; one
 // that parses to the current list is no change.
 
-class wxArrayPGPointProperty : public wxPGProperty {
+// The base of the three lists whose numbers follow the "Precision" attribute: it keeps the display
+// text and answers for the value's text; each list builds its own text, parses it and edits it.
+class YmbraPrecisionListProperty : public wxPGProperty {
+    wxDECLARE_ABSTRACT_CLASS(YmbraPrecisionListProperty);
+public:
+    void OnSetValue() override;
+    wxString ValueToString(wxVariant& value, int argFlags = 0) const override;
+    bool DoSetAttribute(const wxString& name, wxVariant& value) override;
+    virtual void BuildDisplayText(wxString& target, int precision, bool trimZeros) const = 0;
+
+protected:
+    YmbraPrecisionListProperty(const wxString& label, const wxString& name);
+
+    wxString m_display;
+    int m_precision;
+};
+
+class wxArrayPGPointProperty : public YmbraPrecisionListProperty {
     WX_PG_DECLARE_PROPERTY_CLASS(wxArrayPGPointProperty)
 public:
     wxArrayPGPointProperty(const wxString& label = wxPG_LABEL, const wxString& name = wxPG_LABEL,
                            const wxArrayPGPoint& value = wxArrayPGPoint());
     ~wxArrayPGPointProperty() override;
 
-    void OnSetValue() override;
     bool StringToValue(wxVariant& variant, const wxString& text, int argFlags = 0) const override;
-    wxString ValueToString(wxVariant& value, int argFlags = 0) const override;
     bool OnEvent(wxPropertyGrid* propgrid, wxWindow* primary, wxEvent& event) override;
-    bool DoSetAttribute(const wxString& name, wxVariant& value) override;
-    virtual void BuildDisplayText(wxString& target, int precision, bool trimZeros) const;
-
-protected:
-    wxString m_display;
-    int m_precision;
+    void BuildDisplayText(wxString& target, int precision, bool trimZeros) const override;
 };
 
-class YmbraPathStructArrayProperty : public wxPGProperty {
+class YmbraPathStructArrayProperty : public YmbraPrecisionListProperty {
     WX_PG_DECLARE_PROPERTY_CLASS(YmbraPathStructArrayProperty)
 public:
     YmbraPathStructArrayProperty(const wxString& label = wxPG_LABEL, const wxString& name = wxPG_LABEL,
                                  const YmbraPathStructArray& value = YmbraPathStructArray());
     ~YmbraPathStructArrayProperty() override;
 
-    void OnSetValue() override;
     bool StringToValue(wxVariant& variant, const wxString& text, int argFlags = 0) const override;
-    wxString ValueToString(wxVariant& value, int argFlags = 0) const override;
     bool OnEvent(wxPropertyGrid* propgrid, wxWindow* primary, wxEvent& event) override;
-    bool DoSetAttribute(const wxString& name, wxVariant& value) override;
-    virtual void BuildDisplayText(wxString& target, int precision, bool trimZeros) const;
-
-protected:
-    wxString m_display;
-    int m_precision;
+    void BuildDisplayText(wxString& target, int precision, bool trimZeros) const override;
 };
 
-class YmbraColorStopArrayProperty : public wxPGProperty {
+class YmbraColorStopArrayProperty : public YmbraPrecisionListProperty {
     WX_PG_DECLARE_PROPERTY_CLASS(YmbraColorStopArrayProperty)
 public:
     YmbraColorStopArrayProperty(const wxString& label = wxPG_LABEL, const wxString& name = wxPG_LABEL,
                                 const YmbraColorStopArray& value = YmbraColorStopArray());
     ~YmbraColorStopArrayProperty() override;
 
-    void OnSetValue() override;
     bool StringToValue(wxVariant& variant, const wxString& text, int argFlags = 0) const override;
-    wxString ValueToString(wxVariant& value, int argFlags = 0) const override;
     bool OnEvent(wxPropertyGrid* propgrid, wxWindow* primary, wxEvent& event) override;
-    bool DoSetAttribute(const wxString& name, wxVariant& value) override;
-    virtual void BuildDisplayText(wxString& target, int precision, bool trimZeros) const;
-
-protected:
-    wxString m_display;
-    int m_precision;
+    void BuildDisplayText(wxString& target, int precision, bool trimZeros) const override;
 };
 
-class PArrayUint32Property : public wxPGProperty {
+// The base of the two plain number lists: it keeps the display text and answers for the value's text.
+class YmbraNumberListProperty : public wxPGProperty {
+    wxDECLARE_ABSTRACT_CLASS(YmbraNumberListProperty);
+public:
+    void OnSetValue() override;
+    wxString ValueToString(wxVariant& value, int argFlags = 0) const override;
+    virtual void BuildDisplayText(wxString& target) const = 0;
+
+protected:
+    YmbraNumberListProperty(const wxString& label, const wxString& name);
+
+    wxString m_display;
+};
+
+class PArrayUint32Property : public YmbraNumberListProperty {
     WX_PG_DECLARE_PROPERTY_CLASS(PArrayUint32Property)
 public:
     PArrayUint32Property(const wxString& label = wxPG_LABEL, const wxString& name = wxPG_LABEL,
                          const PArrayUint32& value = PArrayUint32());
     ~PArrayUint32Property() override;
 
-    void OnSetValue() override;
     // Never fails: every token reads as the integer of its leading characters, modulo 2^32.
     bool StringToValue(wxVariant& variant, const wxString& text, int argFlags = 0) const override;
-    wxString ValueToString(wxVariant& value, int argFlags = 0) const override;
-    virtual void BuildDisplayText(wxString& target) const;
-
-protected:
-    wxString m_display;
+    void BuildDisplayText(wxString& target) const override;
 };
 
-class PArrayFloat64Property : public wxPGProperty {
+class PArrayFloat64Property : public YmbraNumberListProperty {
     WX_PG_DECLARE_PROPERTY_CLASS(PArrayFloat64Property)
 public:
     PArrayFloat64Property(const wxString& label = wxPG_LABEL, const wxString& name = wxPG_LABEL,
                           const PArrayFloat64& value = PArrayFloat64());
     ~PArrayFloat64Property() override;
 
-    void OnSetValue() override;
     // Each token gives the number its leading characters read as ("2.5x" gives 2.5); a token without
     // a leading number, or one beyond the range of doubles, is skipped.
     bool StringToValue(wxVariant& variant, const wxString& text, int argFlags = 0) const override;
-    wxString ValueToString(wxVariant& value, int argFlags = 0) const override;
-    virtual void BuildDisplayText(wxString& target) const;
-
-protected:
-    wxString m_display;
+    void BuildDisplayText(wxString& target) const override;
 };
 
 // ---- Image and colour ----
