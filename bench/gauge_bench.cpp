@@ -44,6 +44,8 @@
 #include "quorvi/ytickmarks.h"
 #include "quorvi/yxmlfile.h"
 
+#include "bench_files.h"
+
 namespace {
 
 constexpr int kFrames = 200;
@@ -237,11 +239,7 @@ private:
     std::vector<double> m_ms;
 };
 
-std::string TempDir() {
-    const char* t = std::getenv("QV_BENCH_TMP");
-    if (!t || !*t) t = std::getenv("TMPDIR");
-    return std::string(t && *t ? t : "/tmp");
-}
+using qvbench::TempDir;
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -364,26 +362,11 @@ std::string WriteSvg() {
     }
     svg += "</svg>\n";
     const std::string path = dir + "/qvbench-gauge.svg";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return std::string();
-    const bool ok = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
-    if (std::fclose(f) != 0 || !ok) return std::string();
-    return path;
+    return qvbench::WriteWholeFile(path, svg) ? path : std::string();
 }
 
 bool RunRsvg(const std::string& svg, int width, int height) {
-    const std::string out = TempDir() + "/qvbench-gauge-out.png";
-    const std::string w = std::to_string(width), h = std::to_string(height);
-    pid_t pid = fork();
-    if (pid == 0) {
-        // With both -w and -h the picture is stretched to exactly that size, as the dashboard is
-        // (--keep-aspect-ratio is a bare switch: even "=false" would keep the square).
-        execlp("rsvg-convert", "rsvg-convert", "-w", w.c_str(), "-h", h.c_str(), "-o",
-               out.c_str(), svg.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return qvbench::RunRsvg(svg, TempDir() + "/qvbench-gauge-out.png", width, height);
 }
 
 void Rsvg(benchmark::State& state) {

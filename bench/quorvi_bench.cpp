@@ -35,6 +35,8 @@
 #include "quorvi/yrectangle.h"
 #include "quorvi/yroundrectangle.h"
 
+#include "bench_files.h"
+
 // ---- Counting surface creations: wrappers that forward to the library's own functions ----
 
 namespace {
@@ -276,11 +278,7 @@ void Resize(benchmark::State& state) {
 
 // ---- rsvg-convert on the same shapes ----
 
-std::string TempDir() {
-    const char* t = std::getenv("QV_BENCH_TMP");
-    if (!t || !*t) t = std::getenv("TMPDIR");
-    return std::string(t && *t ? t : "/tmp");
-}
+using qvbench::TempDir;
 
 std::string Colour(const ShapeSpec& s) {
     char buf[16];
@@ -335,26 +333,11 @@ std::string WriteSvg() {
     svg += "<rect x=\"45\" y=\"45\" width=\"10\" height=\"10\" fill=\"#ffffff\" stroke=\"#000000\" "
            "stroke-width=\"0.5\"/>\n</svg>\n";
     const std::string path = TempDir() + "/qvbench-dashboard.svg";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return std::string();
-    const bool ok = std::fwrite(svg.data(), 1, svg.size(), f) == svg.size();
-    if (std::fclose(f) != 0 || !ok) return std::string();
-    return path;
+    return qvbench::WriteWholeFile(path, svg) ? path : std::string();
 }
 
 bool RunRsvg(const std::string& svg, int width, int height) {
-    const std::string out = TempDir() + "/qvbench-dashboard.png";
-    const std::string w = std::to_string(width), h = std::to_string(height);
-    pid_t pid = fork();
-    if (pid == 0) {
-        // With both -w and -h the picture is stretched to exactly that size, as the dashboard is
-        // (--keep-aspect-ratio is a bare switch: even "=false" would keep the square).
-        execlp("rsvg-convert", "rsvg-convert", "-w", w.c_str(), "-h", h.c_str(), "-o",
-               out.c_str(), svg.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return qvbench::RunRsvg(svg, TempDir() + "/qvbench-dashboard.png", width, height);
 }
 
 void Rsvg(benchmark::State& state) {
