@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -318,6 +319,14 @@ struct Command {
         }
         return -1;
     }
+
+    // The dashboard of the first fixed argument with the value options applied; null with status set
+    // to the exit code when it cannot be loaded or a value option fails.
+    std::unique_ptr<Ymbraboard> LoadBoard(int& status) {
+        auto board = LoadBoardOrFail(fixed[0], status);
+        if (board && (status = values.Apply(board.get())) != 0) board.reset();
+        return board;
+    }
 };
 
 bool ViewOf(const std::vector<std::string>& f, int& w, int& h, int& x, int& y) {
@@ -338,9 +347,8 @@ int HitTest(int argc, char** argv) {
     if (status >= 0) return status;
     int w, h, x, y;
     if (!c.flags.empty() || !ViewOf(c.fixed, w, h, x, y)) return Usage(usage);
-    auto board = LoadBoardOrFail(c.fixed[0], status);
+    auto board = c.LoadBoard(status);
     if (!board) return status;
-    if ((status = c.values.Apply(board.get())) != 0) return status;
     std::printf("%d\n", DashHitTestObject(board.get(), w, h, x, y, P(c.fixed[5])));
     return 0;
 }
@@ -357,9 +365,8 @@ int NeedleVal(int argc, char** argv) {
         clamp = true;
     }
     if (!ViewOf(c.fixed, w, h, x, y)) return Usage(usage);
-    auto board = LoadBoardOrFail(c.fixed[0], status);
+    auto board = c.LoadBoard(status);
     if (!board) return status;
-    if ((status = c.values.Apply(board.get())) != 0) return status;
     std::printf("%s\n", NumberText(DashNeedleValueAtPoint(board.get(), w, h, x, y, P(c.fixed[5]), clamp)).c_str());
     return 0;
 }
@@ -370,9 +377,8 @@ int Find(int argc, char** argv) {
     int status = c.Parse(argc, argv, 2, usage);
     if (status >= 0) return status;
     if (!c.flags.empty()) return Usage(usage);
-    auto board = LoadBoardOrFail(c.fixed[0], status);
+    auto board = c.LoadBoard(status);
     if (!board) return status;
-    if ((status = c.values.Apply(board.get())) != 0) return status;
     PArrayPtr list;
     DashFindObjects(board.get(), list, P(c.fixed[1]), false);
     for (uint32_t i = 0; i < list.GetCount(); ++i)
@@ -386,9 +392,8 @@ int Value(int argc, char** argv) {
     int status = c.Parse(argc, argv, 2, usage);
     if (status >= 0) return status;
     if (!c.flags.empty()) return Usage(usage);
-    auto board = LoadBoardOrFail(c.fixed[0], status);
+    auto board = c.LoadBoard(status);
     if (!board) return status;
-    if ((status = c.values.Apply(board.get())) != 0) return status;
     YmbraObject* object = FindObjectArg(board.get(), c.fixed[1]);
     if (!object) return Fail("no object with the id " + c.fixed[1]);
     const YmbraObdiiValue* value = object->GetObdiiValue();
