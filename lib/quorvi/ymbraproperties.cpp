@@ -440,8 +440,6 @@ bool EditListOnButton(wxPGProperty* property, wxPropertyGrid* propgrid, wxEvent&
 
 // ---- YmbraPrecisionListProperty ----
 
-wxIMPLEMENT_ABSTRACT_CLASS(YmbraPrecisionListProperty, wxPGProperty);
-
 YmbraPrecisionListProperty::YmbraPrecisionListProperty(const wxString& label, const wxString& name)
     : wxPGProperty(label, name), m_precision(-1) {}
 
@@ -467,8 +465,6 @@ bool YmbraPrecisionListProperty::DoSetAttribute(const wxString& name, wxVariant&
 
 // ---- YmbraNumberListProperty ----
 
-wxIMPLEMENT_ABSTRACT_CLASS(YmbraNumberListProperty, wxPGProperty);
-
 YmbraNumberListProperty::YmbraNumberListProperty(const wxString& label, const wxString& name)
     : wxPGProperty(label, name) {}
 
@@ -483,7 +479,7 @@ wxString YmbraNumberListProperty::ValueToString(wxVariant& value, int argFlags) 
 
 // ---- wxArrayPGPointProperty ----
 
-wxPG_IMPLEMENT_PROPERTY_CLASS(wxArrayPGPointProperty, YmbraPrecisionListProperty, TextCtrlAndButton)
+wxPG_IMPLEMENT_PROPERTY_CLASS(wxArrayPGPointProperty, wxPGProperty, TextCtrlAndButton)
 
 wxArrayPGPointProperty::wxArrayPGPointProperty(const wxString& label, const wxString& name,
                                                const wxArrayPGPoint& value)
@@ -523,7 +519,7 @@ bool wxArrayPGPointProperty::OnEvent(wxPropertyGrid* propgrid, wxWindow* /*prima
 
 // ---- YmbraPathStructArrayProperty ----
 
-wxPG_IMPLEMENT_PROPERTY_CLASS(YmbraPathStructArrayProperty, YmbraPrecisionListProperty, TextCtrlAndButton)
+wxPG_IMPLEMENT_PROPERTY_CLASS(YmbraPathStructArrayProperty, wxPGProperty, TextCtrlAndButton)
 
 YmbraPathStructArrayProperty::YmbraPathStructArrayProperty(const wxString& label, const wxString& name,
                                                            const YmbraPathStructArray& value)
@@ -601,7 +597,7 @@ bool YmbraPathStructArrayProperty::OnEvent(wxPropertyGrid* propgrid, wxWindow* /
 
 // ---- YmbraColorStopArrayProperty ----
 
-wxPG_IMPLEMENT_PROPERTY_CLASS(YmbraColorStopArrayProperty, YmbraPrecisionListProperty, TextCtrlAndButton)
+wxPG_IMPLEMENT_PROPERTY_CLASS(YmbraColorStopArrayProperty, wxPGProperty, TextCtrlAndButton)
 
 YmbraColorStopArrayProperty::YmbraColorStopArrayProperty(const wxString& label, const wxString& name,
                                                          const YmbraColorStopArray& value)
@@ -644,7 +640,7 @@ bool YmbraColorStopArrayProperty::OnEvent(wxPropertyGrid* propgrid, wxWindow* /*
 
 // ---- PArrayUint32Property ----
 
-wxPG_IMPLEMENT_PROPERTY_CLASS(PArrayUint32Property, YmbraNumberListProperty, TextCtrl)
+wxPG_IMPLEMENT_PROPERTY_CLASS(PArrayUint32Property, wxPGProperty, TextCtrl)
 
 PArrayUint32Property::PArrayUint32Property(const wxString& label, const wxString& name, const PArrayUint32& value)
     : YmbraNumberListProperty(label, name) {
@@ -671,7 +667,7 @@ bool PArrayUint32Property::StringToValue(wxVariant& variant, const wxString& tex
 
 // ---- PArrayFloat64Property ----
 
-wxPG_IMPLEMENT_PROPERTY_CLASS(PArrayFloat64Property, YmbraNumberListProperty, TextCtrl)
+wxPG_IMPLEMENT_PROPERTY_CLASS(PArrayFloat64Property, wxPGProperty, TextCtrl)
 
 PArrayFloat64Property::PArrayFloat64Property(const wxString& label, const wxString& name,
                                              const PArrayFloat64& value)

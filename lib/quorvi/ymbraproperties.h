@@ -117,8 +117,9 @@ public:
 
 // The base of the three lists whose numbers follow the "Precision" attribute: it keeps the display
 // text and answers for the value's text; each list builds its own text, parses it and edits it.
+// The two list bases are code shared, not classes of their own to the toolkit: the class registry
+// names wxPGProperty as the base of every list property.
 class YmbraPrecisionListProperty : public wxPGProperty {
-    wxDECLARE_ABSTRACT_CLASS(YmbraPrecisionListProperty);
 public:
     void OnSetValue() override;
     wxString ValueToString(wxVariant& value, int argFlags = 0) const override;
@@ -170,7 +171,6 @@ public:
 
 // The base of the two plain number lists: it keeps the display text and answers for the value's text.
 class YmbraNumberListProperty : public wxPGProperty {
-    wxDECLARE_ABSTRACT_CLASS(YmbraNumberListProperty);
 public:
     void OnSetValue() override;
     wxString ValueToString(wxVariant& value, int argFlags = 0) const override;
