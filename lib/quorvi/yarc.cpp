@@ -11,31 +11,15 @@
 #include "quorvi/yshape.h"
 #include "quorvi/ytranslate.h"
 
-YmbraArc::YmbraArc()
-    : m_centerPoint(40, 40),
-      m_horizontalRadius(20.0),
-      m_verticalRadius(20.0),
-      m_angle(180.0),
-      m_sweep(90.0),
-      m_width(2.0) {}
+YmbraArc::YmbraArc() : m_width(2.0) {}
 
 YmbraArc::YmbraArc(const YmbraArc& other)
-    : YmbraObject(other),
-      m_centerPoint(other.m_centerPoint),
-      m_horizontalRadius(other.m_horizontalRadius),
-      m_verticalRadius(other.m_verticalRadius),
-      m_angle(other.m_angle),
-      m_sweep(other.m_sweep),
-      m_width(other.m_width) {}
+    : YmbraObject(other), m_sector(other.m_sector), m_width(other.m_width) {}
 
 YmbraArc& YmbraArc::operator=(const YmbraArc& other) {
     if (this == &other) return *this;
     YmbraObject::operator=(other);
-    m_centerPoint = other.m_centerPoint;
-    m_horizontalRadius = other.m_horizontalRadius;
-    m_verticalRadius = other.m_verticalRadius;
-    m_angle = other.m_angle;
-    m_sweep = other.m_sweep;
+    m_sector = other.m_sector;
     m_width = other.m_width;
     return *this;
 }
@@ -74,13 +58,13 @@ cairo_path_t* YmbraArc::GetPath(YmbraRenderInfo* info) {
     // Beyond two turns every further turn only traces the whole ring once more (the band and the
     // hole fill the same), but costs a turn's worth of path: a sweep from a file could ask for
     // millions. The sweep is cut to between one and two turns ending at the same angle.
-    double sweep = m_sweep;
+    double sweep = m_sector.sweep;
     if (sweep > 720.0) sweep = 360.0 + std::fmod(sweep, 360.0);
-    const double a1 = m_angle * YMBRA_DEG_TO_RAD;
-    const double a2 = (m_angle + sweep) * YMBRA_DEG_TO_RAD;
-    double outerX = m_horizontalRadius + h, outerY = m_verticalRadius + h;
-    double innerX = m_horizontalRadius - h, innerY = m_verticalRadius - h;
-    bool drawable = YmbraAllFinite({m_centerPoint.x, m_centerPoint.y, outerX, outerY, innerX, innerY, a1, a2});
+    const double a1 = m_sector.angle * YMBRA_DEG_TO_RAD;
+    const double a2 = (m_sector.angle + sweep) * YMBRA_DEG_TO_RAD;
+    double outerX = m_sector.horizontalRadius + h, outerY = m_sector.verticalRadius + h;
+    double innerX = m_sector.horizontalRadius - h, innerY = m_sector.verticalRadius - h;
+    bool drawable = YmbraAllFinite({m_sector.center.x, m_sector.center.y, outerX, outerY, innerX, innerY, a1, a2});
     cairo_t* context = info ? info->GetContext() : nullptr;
     if (drawable && context) {
         cairo_matrix_t ctm;
@@ -90,7 +74,7 @@ cairo_path_t* YmbraArc::GetPath(YmbraRenderInfo* info) {
         drawable = FitEdgeRadii(outerX, outerY, deviceScale) && FitEdgeRadii(innerX, innerY, deviceScale);
     }
     return YmbraShapePath(info, drawable, [&](cairo_t* cr) {
-        const double cx = m_centerPoint.x, cy = m_centerPoint.y;
+        const double cx = m_sector.center.x, cy = m_sector.center.y;
         // Out along the outer edge, back along the inner one; the line between them comes from
         // the arc functions, the closing one from cairo_close_path.
         PGPathEllipticalArc(cr, cx, cy, outerX, outerY, a1, a2, 0);
@@ -100,53 +84,43 @@ cairo_path_t* YmbraArc::GetPath(YmbraRenderInfo* info) {
 }
 
 void YmbraArc::Transform(const cairo_matrix_t* matrix, double sx, double sy) {
-    YmbraTransformPoint(matrix, m_centerPoint);
-    m_horizontalRadius *= sx;
-    m_verticalRadius *= sy;
+    m_sector.Transform(matrix, sx, sy);
     m_width *= YmbraUndirectedScale(sx, sy);
     YmbraObject::Transform(matrix, sx, sy);
 }
 
 void YmbraArc::WriteXml(TiXmlElement* properties) const {
     YmbraObject::WriteXml(properties);
-    WritePointElement(properties, u"center_point", m_centerPoint);
-    XmlSetChildDouble(properties, u"horz_radius", m_horizontalRadius);
-    XmlSetChildDouble(properties, u"vert_radius", m_verticalRadius);
-    XmlSetChildDouble(properties, u"angle", m_angle);
-    XmlSetChildDouble(properties, u"sweep", m_sweep);
+    m_sector.WriteXml(properties);
     XmlSetChildDouble(properties, u"width", m_width);
     YmbraWriteShapeStyle(*this, properties, u"arc_pen", u"arc_brush");
 }
 
 void YmbraArc::ReadXml(PXml* reader, PXmlNode properties) {
     YmbraObject::ReadXml(reader, properties);
-    m_centerPoint = ReadPointElement(reader, properties, u"center_point");
-    m_horizontalRadius = ReadDoubleElement(reader, properties, u"horz_radius");
-    m_verticalRadius = ReadDoubleElement(reader, properties, u"vert_radius");
-    m_angle = ReadDoubleElement(reader, properties, u"angle");
-    m_sweep = ReadDoubleElement(reader, properties, u"sweep");
+    m_sector.ReadXml(reader, properties);
     m_width = ReadDoubleElement(reader, properties, u"width");
     YmbraReadShapeStyle(*this, reader, properties, u"arc_pen", u"arc_brush");
 }
 
 void YmbraArc::SetCenterPoint(const PGPoint& center) {
-    m_centerPoint = center;
+    m_sector.center = center;
     SetDirty(true);
 }
 
 void YmbraArc::SetRadii(double horizontal, double vertical) {
-    m_horizontalRadius = horizontal;
-    m_verticalRadius = vertical;
+    m_sector.horizontalRadius = horizontal;
+    m_sector.verticalRadius = vertical;
     SetDirty(true);
 }
 
 void YmbraArc::SetAngle(double angle) {
-    m_angle = angle;
+    m_sector.angle = angle;
     SetDirty(true);
 }
 
 void YmbraArc::SetSweep(double sweep) {
-    m_sweep = sweep;
+    m_sector.sweep = sweep;
     SetDirty(true);
 }
 

@@ -8,7 +8,7 @@
 // sweep of a whole turn leaves the hole unfilled. A sweep beyond two turns is drawn as one turn
 // plus its remainder (the same ring). An edge reaching beyond 2^23 device pixels leaves the arc
 // without an outline, and a radius below a billionth of a device pixel counts as zero.
-#include "quorvi/yobject.h"
+#include "quorvi/ysector.h"
 
 class YmbraArc : public YmbraObject {
 public:
@@ -33,11 +33,11 @@ public:
     void WriteXml(TiXmlElement* properties) const override;
     void ReadXml(PXml* reader, PXmlNode properties) override;
 
-    PGPoint GetCenterPoint() const { return m_centerPoint; }
-    double GetHorizontalRadius() const { return m_horizontalRadius; }
-    double GetVerticalRadius() const { return m_verticalRadius; }
-    double GetAngle() const { return m_angle; }
-    double GetSweep() const { return m_sweep; }
+    PGPoint GetCenterPoint() const { return m_sector.center; }
+    double GetHorizontalRadius() const { return m_sector.horizontalRadius; }
+    double GetVerticalRadius() const { return m_sector.verticalRadius; }
+    double GetAngle() const { return m_sector.angle; }
+    double GetSweep() const { return m_sector.sweep; }
     double GetWidth() const { return m_width; }
     // Each setter marks the arc dirty.
     void SetCenterPoint(const PGPoint& center);
@@ -47,10 +47,6 @@ public:
     void SetWidth(double width);
 
 private:
-    PGPoint m_centerPoint;
-    double m_horizontalRadius;
-    double m_verticalRadius;
-    double m_angle;
-    double m_sweep;
+    YmbraSector m_sector;
     double m_width;
 };

@@ -10,25 +10,15 @@
 #include "quorvi/yshape.h"
 #include "quorvi/ytranslate.h"
 
-YmbraWedge::YmbraWedge()
-    : m_centerPoint(40, 40), m_horizontalRadius(20.0), m_verticalRadius(20.0), m_angle(180.0), m_sweep(90.0) {}
+YmbraWedge::YmbraWedge() = default;
 
 YmbraWedge::YmbraWedge(const YmbraWedge& other)
-    : YmbraObject(other),
-      m_centerPoint(other.m_centerPoint),
-      m_horizontalRadius(other.m_horizontalRadius),
-      m_verticalRadius(other.m_verticalRadius),
-      m_angle(other.m_angle),
-      m_sweep(other.m_sweep) {}
+    : YmbraObject(other), m_sector(other.m_sector) {}
 
 YmbraWedge& YmbraWedge::operator=(const YmbraWedge& other) {
     if (this == &other) return *this;
     YmbraObject::operator=(other);
-    m_centerPoint = other.m_centerPoint;
-    m_horizontalRadius = other.m_horizontalRadius;
-    m_verticalRadius = other.m_verticalRadius;
-    m_angle = other.m_angle;
-    m_sweep = other.m_sweep;
+    m_sector = other.m_sector;
     return *this;
 }
 
@@ -43,13 +33,13 @@ YmbraObject* YmbraWedge::Clone() const { return new (std::nothrow) YmbraWedge(*t
 void YmbraWedge::Render(YmbraRenderInfo* info) { YmbraRenderShapePath(this, info, GetPath(info)); }
 
 cairo_path_t* YmbraWedge::GetPath(YmbraRenderInfo* info) {
-    const double cx = m_centerPoint.x, cy = m_centerPoint.y;
-    const double rx = m_horizontalRadius, ry = m_verticalRadius;
+    const double cx = m_sector.center.x, cy = m_sector.center.y;
+    const double rx = m_sector.horizontalRadius, ry = m_sector.verticalRadius;
     // An arc back to its own start point would add nothing, so a full turn stops just short.
-    const double endAngle = m_sweep > 359.0 ? m_angle + 359.99 : m_angle + m_sweep;
-    const int largeArc = m_sweep > 180.0 ? 1 : 0;
+    const double endAngle = m_sector.sweep > 359.0 ? m_sector.angle + 359.99 : m_sector.angle + m_sector.sweep;
+    const int largeArc = m_sector.sweep > 180.0 ? 1 : 0;
     const double k = YMBRA_DEG_TO_RAD_SHORT;
-    const PGPoint start(cx + std::cos(m_angle * k) * rx, cy + std::sin(m_angle * k) * ry);
+    const PGPoint start(cx + std::cos(m_sector.angle * k) * rx, cy + std::sin(m_sector.angle * k) * ry);
     const PGPoint end(cx + std::cos(endAngle * k) * rx, cy + std::sin(endAngle * k) * ry);
     const bool drawable = YmbraAllFinite({cx, cy, rx, ry, start.x, start.y, end.x, end.y});
     return YmbraShapePath(info, drawable, [&](cairo_t* cr) {
@@ -61,49 +51,39 @@ cairo_path_t* YmbraWedge::GetPath(YmbraRenderInfo* info) {
 }
 
 void YmbraWedge::Transform(const cairo_matrix_t* matrix, double sx, double sy) {
-    YmbraTransformPoint(matrix, m_centerPoint);
-    m_horizontalRadius *= sx;
-    m_verticalRadius *= sy;
+    m_sector.Transform(matrix, sx, sy);
     YmbraObject::Transform(matrix, sx, sy);
 }
 
 void YmbraWedge::WriteXml(TiXmlElement* properties) const {
     YmbraObject::WriteXml(properties);
-    WritePointElement(properties, u"center_point", m_centerPoint);
-    XmlSetChildDouble(properties, u"horz_radius", m_horizontalRadius);
-    XmlSetChildDouble(properties, u"vert_radius", m_verticalRadius);
-    XmlSetChildDouble(properties, u"angle", m_angle);
-    XmlSetChildDouble(properties, u"sweep", m_sweep);
+    m_sector.WriteXml(properties);
     YmbraWriteShapeStyle(*this, properties, u"wedge_pen", u"wedge_brush");
 }
 
 void YmbraWedge::ReadXml(PXml* reader, PXmlNode properties) {
     YmbraObject::ReadXml(reader, properties);
-    m_centerPoint = ReadPointElement(reader, properties, u"center_point");
-    m_horizontalRadius = ReadDoubleElement(reader, properties, u"horz_radius");
-    m_verticalRadius = ReadDoubleElement(reader, properties, u"vert_radius");
-    m_angle = ReadDoubleElement(reader, properties, u"angle");
-    m_sweep = ReadDoubleElement(reader, properties, u"sweep");
+    m_sector.ReadXml(reader, properties);
     YmbraReadShapeStyle(*this, reader, properties, u"wedge_pen", u"wedge_brush");
 }
 
 void YmbraWedge::SetCenterPoint(const PGPoint& center) {
-    m_centerPoint = center;
+    m_sector.center = center;
     SetDirty(true);
 }
 
 void YmbraWedge::SetRadii(double horizontal, double vertical) {
-    m_horizontalRadius = horizontal;
-    m_verticalRadius = vertical;
+    m_sector.horizontalRadius = horizontal;
+    m_sector.verticalRadius = vertical;
     SetDirty(true);
 }
 
 void YmbraWedge::SetAngle(double angle) {
-    m_angle = angle;
+    m_sector.angle = angle;
     SetDirty(true);
 }
 
 void YmbraWedge::SetSweep(double sweep) {
-    m_sweep = sweep;
+    m_sector.sweep = sweep;
     SetDirty(true);
 }

@@ -5,7 +5,7 @@
 //
 // The angles go through the short factor 3.14159265 / 180, as wedges always have; a sweep above
 // 359 is drawn as 359.99, so a full wedge keeps a hairline gap at its start angle.
-#include "quorvi/yobject.h"
+#include "quorvi/ysector.h"
 
 class YmbraWedge : public YmbraObject {
 public:
@@ -30,11 +30,11 @@ public:
     void WriteXml(TiXmlElement* properties) const override;
     void ReadXml(PXml* reader, PXmlNode properties) override;
 
-    PGPoint GetCenterPoint() const { return m_centerPoint; }
-    double GetHorizontalRadius() const { return m_horizontalRadius; }
-    double GetVerticalRadius() const { return m_verticalRadius; }
-    double GetAngle() const { return m_angle; }
-    double GetSweep() const { return m_sweep; }
+    PGPoint GetCenterPoint() const { return m_sector.center; }
+    double GetHorizontalRadius() const { return m_sector.horizontalRadius; }
+    double GetVerticalRadius() const { return m_sector.verticalRadius; }
+    double GetAngle() const { return m_sector.angle; }
+    double GetSweep() const { return m_sector.sweep; }
     // Each setter marks the wedge dirty.
     void SetCenterPoint(const PGPoint& center);
     void SetRadii(double horizontal, double vertical);
@@ -42,9 +42,5 @@ public:
     void SetSweep(double sweep);
 
 private:
-    PGPoint m_centerPoint;
-    double m_horizontalRadius;
-    double m_verticalRadius;
-    double m_angle;
-    double m_sweep;
+    YmbraSector m_sector;
 };
