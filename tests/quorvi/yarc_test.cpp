@@ -15,6 +15,8 @@
 using object_test::CleanTree;
 using object_test::Probe;
 using paint_test::Canvas;
+using paint_test::ReadProperties;
+using paint_test::WriteProperties;
 
 namespace {
 
@@ -33,18 +35,6 @@ void Draw(Canvas& canvas, YmbraObject& shape) {
 uint32_t At(Canvas& canvas, double degrees, double radius) {
     const double a = degrees * M_PI / 180;
     return canvas.Pixel(int((40 + std::cos(a) * radius) * kScale), int((40 + std::sin(a) * radius) * kScale));
-}
-
-std::string WriteProperties(const YmbraObject& object) {
-    TiXmlElement* root;
-    paint_test::Document doc = paint_test::NewDocument(&root);
-    object.WriteXml(root);
-    return paint_test::Print(doc.get());
-}
-
-void ReadProperties(YmbraObject& object, const std::string& text) {
-    std::unique_ptr<PXml> reader = paint_test::Load(text);
-    object.ReadXml(reader.get(), reader->GetRootElement());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // shapes; typed changes read back into the fields and mark the object and its ancestors dirty.
 #include <gtest/gtest.h>
 
+#include "quorvi/grid_lines_test_util.h"
 #include "quorvi/grid_test_util.h"
 #include "quorvi/yboard.h"
 #include "quorvi/ycontainer.h"
@@ -12,6 +13,9 @@
 #include "quorvi/yrender.h"
 #include "quorvi/yroundrectangle.h"
 #include "quorvi/ypaint_test_util.h"
+
+using grid_test::With;
+using grid_test::kObjectLines;
 
 namespace {
 
@@ -32,18 +36,6 @@ void RenderOnce(YmbraObject& root) {
     paint_test::Canvas canvas(20, 20);
     YmbraRenderInfo info(canvas.cr(), 20, 20);
     root.Render(&info);
-}
-
-const Lines kObjectLines = {
-    "[Object]",
-    "Object_Visible|Visible|True",
-    "Object_Id|Object ID|",
-    "Object_Description|Description|",
-};
-
-Lines With(Lines head, std::initializer_list<std::string> tail) {
-    head.insert(head.end(), tail);
-    return head;
 }
 
 }  // namespace

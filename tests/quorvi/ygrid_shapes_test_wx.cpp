@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "quorvi/grid_lines_test_util.h"
 #include "quorvi/grid_test_util.h"
 #include "quorvi/yarc.h"
 #include "quorvi/ycontainer.h"
@@ -18,32 +19,13 @@
 #include "quorvi/yrender.h"
 #include "quorvi/ywedge.h"
 
+using grid_test::Join;
+using grid_test::OwnLines;
+using grid_test::PointLines;
+
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// The grid lines after the "Object" category, without the pen's and the brush's entries (their
-// categories stay, to show where they stand).
-Lines OwnLines(YmbraObject& object) {
-    grid_test::Grid grid;
-    object.AddProperties(grid.get());
-    Lines all = grid_test::Lines(grid.get());
-    Lines out;
-    EXPECT_GE(all.size(), 4u);
-    for (size_t i = 4; i < all.size(); ++i)
-        if (all[i].rfind("Pen_", 0) != 0 && all[i].rfind("Brush_", 0) != 0) out.push_back(all[i]);
-    return out;
-}
-
-Lines PointLines(const std::string& name, const std::string& label, const std::string& x, const std::string& y) {
-    return {name + "|" + label + "|" + x + "; " + y, name + ".X|X|" + x, name + ".Y|Y|" + y};
-}
-
-Lines Join(std::initializer_list<Lines> parts) {
-    Lines out;
-    for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 void RenderOnce(YmbraObject& root) {
     paint_test::Canvas canvas(10, 10);

@@ -2,6 +2,7 @@
 // the grid shows them, and typed changes read back into the fields.
 #include <gtest/gtest.h>
 
+#include "quorvi/grid_lines_test_util.h"
 #include "quorvi/grid_test_util.h"
 #include "quorvi/ycondition.h"
 #include "quorvi/ycontainer.h"
@@ -13,6 +14,9 @@
 #include "quorvi/yrender.h"
 #include "quorvi/ystatetracker.h"
 
+using grid_test::With;
+using grid_test::kObjectLines;
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -22,18 +26,6 @@ Lines GridLines(YmbraObject& object) {
     object.AddProperties(grid.get());
     return grid_test::Lines(grid.get());
 }
-
-Lines With(Lines head, std::initializer_list<std::string> tail) {
-    head.insert(head.end(), tail);
-    return head;
-}
-
-const Lines kObjectLines = {
-    "[Object]",
-    "Object_Visible|Visible|True",
-    "Object_Id|Object ID|",
-    "Object_Description|Description|",
-};
 
 // The choices an entry offers, as labels.
 Lines Choices(wxPropertyGrid* grid, const char* name) {

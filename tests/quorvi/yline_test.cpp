@@ -14,6 +14,8 @@
 using object_test::CleanTree;
 using object_test::Probe;
 using paint_test::Canvas;
+using paint_test::ReadProperties;
+using paint_test::WriteProperties;
 
 namespace {
 
@@ -84,18 +86,6 @@ void Draw(Canvas& canvas, YmbraObject& object) {
 }
 
 uint32_t At(Canvas& canvas, double x, double y) { return canvas.Pixel(int(x * 2), int(y * 2)); }
-
-std::string WriteProperties(const YmbraObject& object) {
-    TiXmlElement* root;
-    paint_test::Document doc = paint_test::NewDocument(&root);
-    object.WriteXml(root);
-    return paint_test::Print(doc.get());
-}
-
-void ReadProperties(YmbraObject& object, const std::string& text) {
-    std::unique_ptr<PXml> reader = paint_test::Load(text);
-    object.ReadXml(reader.get(), reader->GetRootElement());
-}
 
 const PGPoint kLeft(0, 50), kRight(100, 50);
 

@@ -19,6 +19,8 @@
 using object_test::CleanTree;
 using object_test::Probe;
 using paint_test::Canvas;
+using paint_test::ReadProperties;
+using paint_test::WriteProperties;
 
 namespace {
 
@@ -52,18 +54,6 @@ std::vector<std::string> ElementNames(const YmbraObject& object) {
     std::vector<std::string> names;
     for (TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) names.push_back(e->Value());
     return names;
-}
-
-std::string WriteProperties(const YmbraObject& object) {
-    TiXmlElement* root;
-    paint_test::Document doc = paint_test::NewDocument(&root);
-    object.WriteXml(root);
-    return paint_test::Print(doc.get());
-}
-
-void ReadProperties(YmbraObject& object, const std::string& text) {
-    std::unique_ptr<PXml> reader = paint_test::Load(text);
-    object.ReadXml(reader.get(), reader->GetRootElement());
 }
 
 std::vector<double> Matrix(const cairo_matrix_t& m) { return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}; }

@@ -1,15 +1,20 @@
 #pragma once
-// Helpers of the pen, brush, hatch and element tests: an ARGB32 canvas with pixel access, printing
-// of documents built with the element functions, and a reader over a printed text.
+// Helpers of the pen, brush, hatch, element and drawing-object tests: an ARGB32 canvas with pixel
+// access, printing of documents built with the element functions, a reader over a printed text, an
+// object's properties written and read through such documents, and path and painted-area summaries.
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "base/pfile.h"
 #include "base/pxml.h"
 #include "base/xmlwrite.h"
+#include "quorvi/yobject.h"
+#include "quorvi/yrender.h"
 
 namespace paint_test {
 
@@ -84,6 +89,70 @@ inline std::unique_ptr<PXml> Load(const std::string& text) {
     std::unique_ptr<PXml> reader(new PXmlPugiXml(XML_TEXT_WIDE));
     reader->LoadFromString(PStringA(text.c_str()));
     return reader;
+}
+
+// The object's properties as printed under a root element "p".
+inline std::string WriteProperties(const YmbraObject& object) {
+    TiXmlElement* root;
+    Document doc = NewDocument(&root);
+    object.WriteXml(root);
+    return Print(doc.get());
+}
+
+// Reads the object's properties from a printed (or hand-written) text whose root holds them.
+inline void ReadProperties(YmbraObject& object, const std::string& text) {
+    std::unique_ptr<PXml> reader = Load(text);
+    object.ReadXml(reader.get(), reader->GetRootElement());
+}
+
+// The path's elements as letters (M, L, C, Z) followed by their points.
+inline std::string Describe(const cairo_path_t* path) {
+    std::string out;
+    char buffer[64];
+    for (int i = 0; path && i < path->num_data; i += path->data[i].header.length) {
+        switch (path->data[i].header.type) {
+            case CAIRO_PATH_MOVE_TO: out += "M"; break;
+            case CAIRO_PATH_LINE_TO: out += "L"; break;
+            case CAIRO_PATH_CURVE_TO: out += "C"; break;
+            case CAIRO_PATH_CLOSE_PATH: out += "Z "; break;
+        }
+        for (int j = 1; j < path->data[i].header.length; j++) {
+            std::snprintf(buffer, sizeof buffer, "%g,%g ", path->data[i + j].point.x, path->data[i + j].point.y);
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+// The object's outline as Describe gives it, taken on a small untransformed canvas; "(none)" when
+// the object gives no outline.
+inline std::string OutlineOf(YmbraObject& shape) {
+    Canvas canvas(10, 10);
+    YmbraRenderInfo info(canvas.cr(), 10, 10);
+    cairo_path_t* path = shape.GetPath(&info);
+    if (!path) return "(none)";
+    const std::string text = Describe(path);
+    cairo_path_destroy(path);
+    return text;
+}
+
+// The bounding box of the non-transparent pixels of a canvas; empty when nothing is painted.
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    bool Empty() const { return x1 < 0; }
+};
+inline Box Painted(Canvas& canvas) {
+    Box b;
+    for (int y = 0; y < canvas.height(); y++) {
+        for (int x = 0; x < canvas.width(); x++) {
+            if (canvas.Pixel(x, y) == 0) continue;
+            b.x0 = std::min(b.x0, x);
+            b.y0 = std::min(b.y0, y);
+            b.x1 = std::max(b.x1, x);
+            b.y1 = std::max(b.y1, y);
+        }
+    }
+    return b;
 }
 
 }  // namespace paint_test

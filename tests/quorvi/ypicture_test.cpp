@@ -15,6 +15,9 @@
 using object_test::CleanTree;
 using object_test::Probe;
 using paint_test::Canvas;
+using paint_test::OutlineOf;
+using paint_test::ReadProperties;
+using paint_test::WriteProperties;
 
 namespace {
 
@@ -52,37 +55,6 @@ PGImage MakeImage(int w, int h, const std::function<uint32_t(int, int)>& color) 
 // Red on the left half, blue on the right.
 PGImage HalfAndHalf(int w, int h) {
     return MakeImage(w, h, [w](int x, int) { return x < w / 2 ? kRed : kBlue; });
-}
-
-std::string OutlineOf(YmbraObject& shape) {
-    Canvas canvas(10, 10);
-    YmbraRenderInfo info(canvas.cr(), 10, 10);
-    cairo_path_t* path = shape.GetPath(&info);
-    if (!path) return "(none)";
-    std::string out;
-    char buffer[64];
-    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
-        const cairo_path_data_type_t t = path->data[i].header.type;
-        out += t == CAIRO_PATH_MOVE_TO ? "M" : t == CAIRO_PATH_LINE_TO ? "L" : t == CAIRO_PATH_CLOSE_PATH ? "Z " : "C";
-        for (int j = 1; j < path->data[i].header.length; j++) {
-            std::snprintf(buffer, sizeof buffer, "%g,%g ", path->data[i + j].point.x, path->data[i + j].point.y);
-            out += buffer;
-        }
-    }
-    cairo_path_destroy(path);
-    return out;
-}
-
-std::string WriteProperties(const YmbraObject& object) {
-    TiXmlElement* root;
-    paint_test::Document doc = paint_test::NewDocument(&root);
-    object.WriteXml(root);
-    return paint_test::Print(doc.get());
-}
-
-void ReadProperties(YmbraObject& object, const std::string& text) {
-    std::unique_ptr<PXml> reader = paint_test::Load(text);
-    object.ReadXml(reader.get(), reader->GetRootElement());
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 using object_test::CleanTree;
 using object_test::Probe;
 using paint_test::Canvas;
+using paint_test::OutlineOf;
+using paint_test::ReadProperties;
+using paint_test::WriteProperties;
 
 namespace {
 
@@ -34,35 +37,6 @@ void Draw(Canvas& canvas, YmbraObject& shape) {
 // The device pixel under the dashboard point (x, y).
 uint32_t At(Canvas& canvas, double x, double y) { return canvas.Pixel(int(x * kScale), int(y * kScale)); }
 
-// The path's elements as letters (M, L, C, Z) followed by their points.
-std::string Describe(const cairo_path_t* path) {
-    std::string out;
-    char buffer[64];
-    for (int i = 0; path && i < path->num_data; i += path->data[i].header.length) {
-        switch (path->data[i].header.type) {
-            case CAIRO_PATH_MOVE_TO: out += "M"; break;
-            case CAIRO_PATH_LINE_TO: out += "L"; break;
-            case CAIRO_PATH_CURVE_TO: out += "C"; break;
-            case CAIRO_PATH_CLOSE_PATH: out += "Z "; break;
-        }
-        for (int j = 1; j < path->data[i].header.length; j++) {
-            std::snprintf(buffer, sizeof buffer, "%g,%g ", path->data[i + j].point.x, path->data[i + j].point.y);
-            out += buffer;
-        }
-    }
-    return out;
-}
-
-std::string OutlineOf(YmbraObject& shape) {
-    Canvas canvas(10, 10);
-    YmbraRenderInfo info(canvas.cr(), 10, 10);
-    cairo_path_t* path = shape.GetPath(&info);
-    if (!path) return "(none)";
-    const std::string text = Describe(path);
-    cairo_path_destroy(path);
-    return text;
-}
-
 wxArrayPGPoint Points(std::initializer_list<PGPoint> points) {
     wxArrayPGPoint list;
     for (const PGPoint& p : points) list.Add(p);
@@ -77,18 +51,6 @@ YmbraPathStructArray Items(std::initializer_list<YmbraPathStruct> items) {
     YmbraPathStructArray list;
     for (const YmbraPathStruct& item : items) list.Add(item);
     return list;
-}
-
-std::string WriteProperties(const YmbraObject& object) {
-    TiXmlElement* root;
-    paint_test::Document doc = paint_test::NewDocument(&root);
-    object.WriteXml(root);
-    return paint_test::Print(doc.get());
-}
-
-void ReadProperties(YmbraObject& object, const std::string& text) {
-    std::unique_ptr<PXml> reader = paint_test::Load(text);
-    object.ReadXml(reader.get(), reader->GetRootElement());
 }
 
 }  // namespace

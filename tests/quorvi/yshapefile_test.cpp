@@ -16,14 +16,9 @@
 #include "quorvi/yxmlfile.h"
 #include "ypaint_test_util.h"
 
-namespace {
+using paint_test::WriteProperties;
 
-std::string WriteProperties(const YmbraObject& object) {
-    TiXmlElement* root;
-    paint_test::Document doc = paint_test::NewDocument(&root);
-    object.WriteXml(root);
-    return paint_test::Print(doc.get());
-}
+namespace {
 
 // The saved bytes of the dashboard, or an empty text when saving fails.
 std::string Save(Ymbraboard& board) {

@@ -15,7 +15,11 @@
 
 using object_test::CleanTree;
 using object_test::Probe;
+using paint_test::Box;
 using paint_test::Canvas;
+using paint_test::Painted;
+using paint_test::ReadProperties;
+using paint_test::WriteProperties;
 
 namespace {
 
@@ -60,36 +64,6 @@ Extents PathExtents(cairo_path_t* path) {
     Extents e;
     cairo_path_extents(scratch.cr(), &e.x0, &e.y0, &e.x1, &e.y1);
     return e;
-}
-
-struct Box {
-    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
-    bool Empty() const { return x1 < 0; }
-};
-Box Painted(Canvas& canvas) {
-    Box b;
-    for (int y = 0; y < canvas.height(); y++) {
-        for (int x = 0; x < canvas.width(); x++) {
-            if (canvas.Pixel(x, y) == 0) continue;
-            b.x0 = std::min(b.x0, x);
-            b.y0 = std::min(b.y0, y);
-            b.x1 = std::max(b.x1, x);
-            b.y1 = std::max(b.y1, y);
-        }
-    }
-    return b;
-}
-
-std::string WriteProperties(const YmbraObject& object) {
-    TiXmlElement* root;
-    paint_test::Document doc = paint_test::NewDocument(&root);
-    object.WriteXml(root);
-    return paint_test::Print(doc.get());
-}
-
-void ReadProperties(YmbraObject& object, const std::string& text) {
-    std::unique_ptr<PXml> reader = paint_test::Load(text);
-    object.ReadXml(reader.get(), reader->GetRootElement());
 }
 
 }  // namespace

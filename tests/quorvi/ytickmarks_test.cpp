@@ -15,6 +15,8 @@
 
 using object_test::Probe;
 using paint_test::Canvas;
+using paint_test::ReadProperties;
+using paint_test::WriteProperties;
 
 namespace {
 
@@ -71,18 +73,6 @@ struct Scale {
 void ExpectPoint(double x, double y, const PGPoint& p, double tolerance = 5e-4) {
     EXPECT_NEAR(x, p.x, tolerance);
     EXPECT_NEAR(y, p.y, tolerance);
-}
-
-std::string WriteProperties(const YmbraObject& object) {
-    TiXmlElement* root;
-    paint_test::Document doc = paint_test::NewDocument(&root);
-    object.WriteXml(root);
-    return paint_test::Print(doc.get());
-}
-
-void ReadProperties(YmbraObject& object, const std::string& text) {
-    std::unique_ptr<PXml> reader = paint_test::Load(text);
-    object.ReadXml(reader.get(), reader->GetRootElement());
 }
 
 }  // namespace
