@@ -15,6 +15,7 @@
 #include "quorvi/ycondition.h"
 #include "quorvi/ycurve.h"
 #include "quorvi/yline.h"
+#include "quorvi/ylists_test_util.h"
 #include "quorvi/yneedle.h"
 #include "quorvi/ypath.h"
 #include "quorvi/ypicture.h"
@@ -28,20 +29,10 @@
 using grid_test::DocumentText;
 using grid_test::ReadBackUntouched;
 using grid_test::TypeInto;
+using list_test::List;
+using list_test::Points;
 
 namespace {
-
-PArrayFloat64 Floats(std::initializer_list<double> values) {
-    PArrayFloat64 list;
-    for (double v : values) list.Add(v);
-    return list;
-}
-
-wxArrayPGPoint Points(std::initializer_list<PGPoint> points) {
-    wxArrayPGPoint list;
-    for (const PGPoint& p : points) list.Add(p);
-    return list;
-}
 
 }  // namespace
 
@@ -77,8 +68,8 @@ TEST(GridUntouched, ObjectsBoundToDataAndEveryOtherShapeKeepTheFile) {
     layer->AppendChild(tracker);
 
     YmbraLine* line = new YmbraLine;
-    line->SetWidths(Floats({0.1234567, 3, 1e-7}));
-    line->SetDashes(Floats({2}), Floats({0.5, 1}));
+    line->SetWidths(List({0.1234567, 3, 1e-7}));
+    line->SetDashes(List({2}), List({0.5, 1}));
     layer->AppendChild(line);
     YmbraArc* arc = new YmbraArc;
     arc->SetSweep(-45.125);
