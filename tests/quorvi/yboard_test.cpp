@@ -19,11 +19,11 @@
 using object_test::AddProbe;
 using object_test::Probe;
 using paint_test::Canvas;
+using paint_test::argb::kBlue;
+using paint_test::argb::kRed;
 
 namespace {
 constexpr uint32_t kGrey = 0xFF808080;
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kBlue = 0xFF0000FF;
 
 YmbraLayer* Layer(Ymbraboard& board, uint32_t index) { return dynamic_cast<YmbraLayer*>(board.GetChild(index)); }
 

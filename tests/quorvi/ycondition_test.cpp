@@ -20,11 +20,12 @@ using object_test::AddProbe;
 using object_test::CleanTree;
 using object_test::Probe;
 using paint_test::Canvas;
+using paint_test::argb::kBlue;
+using paint_test::argb::kGreen;
+using paint_test::argb::kRed;
 using value_test::Host;
 
 namespace {
-
-constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu;
 
 std::u16string Str(const PString& s) { return std::u16string(s.c_str()); }
 

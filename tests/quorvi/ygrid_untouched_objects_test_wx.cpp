@@ -32,10 +32,6 @@ using grid_test::TypeInto;
 using list_test::List;
 using list_test::Points;
 
-namespace {
-
-}  // namespace
-
 TEST(GridUntouched, ObjectsBoundToDataAndEveryOtherShapeKeepTheFile) {
     Ymbraboard board;
     YmbraObject* layer = board.GetFirstChild();

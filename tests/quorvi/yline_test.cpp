@@ -17,13 +17,13 @@ using object_test::Probe;
 using paint_test::Canvas;
 using paint_test::ReadProperties;
 using paint_test::WriteProperties;
+using paint_test::argb::kBlack;
+using paint_test::argb::kRed;
 using list_test::List;
 using list_test::Values;
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kRed = 0xFFFF0000;
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 

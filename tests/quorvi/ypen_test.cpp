@@ -10,16 +10,11 @@
 #include "ypaint_test_util.h"
 
 using namespace paint_test;
+using paint_test::argb::kBlack;
+using paint_test::argb::kGreen;
 
 using list_test::List;
 using list_test::Values;
-
-namespace {
-
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kGreen = 0xFF00FF00;
-
-}  // namespace
 
 TEST(Pen, DashPairsNeedBothValuesNonZero) {
     Canvas canvas(10, 10);
