@@ -1,15 +1,21 @@
 #pragma once
-// Helpers of the property-grid tests that compare an object's entries as text lines (see
-// grid_test_util.h): the lines of the "Object" category every object starts with, the lines that
-// follow it, and building expected lists from parts.
+// Helpers of the property-grid tests (the gtest side of grid_test_util.h): an object's entries as
+// text lines, the lines of the "Object" category every object starts with and the lines that follow
+// it, expected lists built from parts, typed edits read back into an object, and the dashboard as
+// the file writes it, to show that reading back untouched entries changes nothing.
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/xmlwrite.h"
 #include "quorvi/grid_test_util.h"
+#include "quorvi/yboard.h"
 #include "quorvi/yobject.h"
+#include "quorvi/yxmlfile.h"
 
 namespace grid_test {
 
@@ -51,6 +57,36 @@ inline std::vector<std::string> Join(std::initializer_list<std::vector<std::stri
     std::vector<std::string> out;
     for (const std::vector<std::string>& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
+}
+
+// The dashboard's tree element as the file writes it, printed.
+inline std::string DocumentText(Ymbraboard& board) {
+    TiXmlDocument* document = XmlNewDocument();
+    TiXmlElement* root = XmlAddChildElement(document, u"kvt_ymbra_tree");
+    YmbraXmlFile().WriteDashboard(root, &board);
+    TiXmlPrinter printer;
+    document->Accept(&printer);
+    std::string text = printer.CStr();
+    XmlFreeNode(document);
+    return text;
+}
+
+// Sets entries as typed texts and reads them back, as the property window does.
+inline void TypeInto(YmbraObject& object, std::initializer_list<std::pair<const char*, const char*>> entries) {
+    Grid grid;
+    object.AddProperties(grid.get());
+    for (const auto& entry : entries) ASSERT_TRUE(Type(grid.get(), entry.first, entry.second)) << entry.first;
+    object.OnPropertiesChanged(grid.get());
+}
+
+// Shows the object and each object below it in a grid and reads the untouched entries back.
+inline void ReadBackUntouched(YmbraObject* object) {
+    {
+        Grid grid;
+        object->AddProperties(grid.get());
+        object->OnPropertiesChanged(grid.get());
+    }
+    for (YmbraObject* child = object->GetFirstChild(); child; child = child->GetNextSibling()) ReadBackUntouched(child);
 }
 
 }  // namespace grid_test

@@ -17,12 +17,12 @@ using object_test::Probe;
 using paint_test::Canvas;
 using paint_test::ReadProperties;
 using paint_test::WriteProperties;
+using paint_test::argb::kBlack;
+using paint_test::argb::kGreen;
+using paint_test::argb::kWhite;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr double kScale = 4;  // device pixels per dashboard unit
 
 void Draw(Canvas& canvas, YmbraObject& shape) {

@@ -16,25 +16,16 @@
 #include "ypaint_test_util.h"
 #include "yobject_test_util.h"
 
+using object_test::AddProbe;
 using object_test::Probe;
 using paint_test::Canvas;
+using paint_test::argb::kBlue;
+using paint_test::argb::kRed;
 
 namespace {
 constexpr uint32_t kGrey = 0xFF808080;
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kBlue = 0xFF0000FF;
 
 YmbraLayer* Layer(Ymbraboard& board, uint32_t index) { return dynamic_cast<YmbraLayer*>(board.GetChild(index)); }
-
-// A probe covering the given dashboard rectangle in an opaque colour.
-Probe* AddProbe(YmbraObject* parent, double x, double y, double w, double h, double r, double g, double b) {
-    Probe* probe = new Probe(100, x, y, w, h);
-    probe->red = r;
-    probe->green = g;
-    probe->blue = b;
-    parent->AppendChild(probe);
-    return probe;
-}
 
 // A dashboard read from a properties element holding the given children (the base elements are added).
 void ReadProperties(Ymbraboard& board, const std::string& children) {

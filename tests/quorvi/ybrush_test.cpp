@@ -10,11 +10,10 @@
 #include "ypaint_test_util.h"
 
 using namespace paint_test;
+using paint_test::argb::kGreen;
+using paint_test::argb::kWhite;
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kGreen = 0xFF00FF00;
 
 uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
 

@@ -16,25 +16,18 @@
 #include "ypaint_test_util.h"
 #include "yvalue_test_util.h"
 
+using object_test::AddProbe;
 using object_test::CleanTree;
 using object_test::Probe;
 using paint_test::Canvas;
+using paint_test::argb::kBlue;
+using paint_test::argb::kGreen;
+using paint_test::argb::kRed;
 using value_test::Host;
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu;
-
 std::u16string Str(const PString& s) { return std::u16string(s.c_str()); }
-
-Probe* AddProbe(YmbraObject* parent, double x, double y, double w, double h, double r, double g, double b) {
-    Probe* probe = new Probe(100, x, y, w, h);
-    probe->red = r;
-    probe->green = g;
-    probe->blue = b;
-    parent->AppendChild(probe);
-    return probe;
-}
 
 // A condition in the first layer of a dashboard with three branches: red at the left, green in the
 // middle, blue at the right (each a third of the width), then a white square drawn after it.

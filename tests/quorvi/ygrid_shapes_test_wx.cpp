@@ -11,6 +11,7 @@
 #include "quorvi/ycontainer.h"
 #include "quorvi/ycurve.h"
 #include "quorvi/yline.h"
+#include "quorvi/ylists_test_util.h"
 #include "quorvi/ymbraproperties.h"
 #include "quorvi/ypaint_test_util.h"
 #include "quorvi/ypath.h"
@@ -22,6 +23,7 @@
 using grid_test::Join;
 using grid_test::OwnLines;
 using grid_test::PointLines;
+using list_test::Values;
 
 namespace {
 
@@ -31,12 +33,6 @@ void RenderOnce(YmbraObject& root) {
     paint_test::Canvas canvas(10, 10);
     YmbraRenderInfo info(canvas.cr(), 10, 10);
     root.Render(&info);
-}
-
-std::vector<double> Values(const PArrayFloat64& list) {
-    std::vector<double> out;
-    for (uint32_t i = 0; i < list.GetCount(); ++i) out.push_back(list[i]);
-    return out;
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <string>
 
 #include "base/xmlwrite.h"
+#include "quorvi/grid_lines_test_util.h"
 #include "quorvi/grid_test_util.h"
 #include "quorvi/yarc.h"
 #include "quorvi/yboard.h"
 #include "quorvi/ycondition.h"
 #include "quorvi/ycurve.h"
 #include "quorvi/yline.h"
+#include "quorvi/ylists_test_util.h"
 #include "quorvi/yneedle.h"
 #include "quorvi/ypath.h"
 #include "quorvi/ypicture.h"
@@ -24,49 +26,11 @@
 #include "quorvi/ywedge.h"
 #include "quorvi/yxmlfile.h"
 
-namespace {
-
-std::string DocumentText(Ymbraboard& board) {
-    TiXmlDocument* document = XmlNewDocument();
-    TiXmlElement* root = XmlAddChildElement(document, u"kvt_ymbra_tree");
-    YmbraXmlFile().WriteDashboard(root, &board);
-    TiXmlPrinter printer;
-    document->Accept(&printer);
-    std::string text = printer.CStr();
-    XmlFreeNode(document);
-    return text;
-}
-
-// Sets entries as typed texts and reads them back, as the property window does.
-void TypeInto(YmbraObject& object, std::initializer_list<std::pair<const char*, const char*>> entries) {
-    grid_test::Grid grid;
-    object.AddProperties(grid.get());
-    for (const auto& entry : entries) ASSERT_TRUE(grid_test::Type(grid.get(), entry.first, entry.second)) << entry.first;
-    object.OnPropertiesChanged(grid.get());
-}
-
-void ReadBackUntouched(YmbraObject* object) {
-    {
-        grid_test::Grid grid;
-        object->AddProperties(grid.get());
-        object->OnPropertiesChanged(grid.get());
-    }
-    for (YmbraObject* child = object->GetFirstChild(); child; child = child->GetNextSibling()) ReadBackUntouched(child);
-}
-
-PArrayFloat64 Floats(std::initializer_list<double> values) {
-    PArrayFloat64 list;
-    for (double v : values) list.Add(v);
-    return list;
-}
-
-wxArrayPGPoint Points(std::initializer_list<PGPoint> points) {
-    wxArrayPGPoint list;
-    for (const PGPoint& p : points) list.Add(p);
-    return list;
-}
-
-}  // namespace
+using grid_test::DocumentText;
+using grid_test::ReadBackUntouched;
+using grid_test::TypeInto;
+using list_test::List;
+using list_test::Points;
 
 TEST(GridUntouched, ObjectsBoundToDataAndEveryOtherShapeKeepTheFile) {
     Ymbraboard board;
@@ -100,8 +64,8 @@ TEST(GridUntouched, ObjectsBoundToDataAndEveryOtherShapeKeepTheFile) {
     layer->AppendChild(tracker);
 
     YmbraLine* line = new YmbraLine;
-    line->SetWidths(Floats({0.1234567, 3, 1e-7}));
-    line->SetDashes(Floats({2}), Floats({0.5, 1}));
+    line->SetWidths(List({0.1234567, 3, 1e-7}));
+    line->SetDashes(List({2}), List({0.5, 1}));
     layer->AppendChild(line);
     YmbraArc* arc = new YmbraArc;
     arc->SetSweep(-45.125);

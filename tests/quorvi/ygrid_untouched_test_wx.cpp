@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/xmlwrite.h"
+#include "quorvi/grid_lines_test_util.h"
 #include "quorvi/grid_test_util.h"
 #include "quorvi/yboard.h"
 #include "quorvi/ycontainer.h"
@@ -16,36 +17,11 @@
 #include "quorvi/yroundrectangle.h"
 #include "quorvi/yxmlfile.h"
 
+using grid_test::DocumentText;
+using grid_test::ReadBackUntouched;
+using grid_test::TypeInto;
+
 namespace {
-
-std::string DocumentText(Ymbraboard& board) {
-    TiXmlDocument* document = XmlNewDocument();
-    TiXmlElement* root = XmlAddChildElement(document, u"kvt_ymbra_tree");
-    YmbraXmlFile().WriteDashboard(root, &board);
-    TiXmlPrinter printer;
-    document->Accept(&printer);
-    std::string text = printer.CStr();
-    XmlFreeNode(document);
-    return text;
-}
-
-// Sets entries as typed texts and reads them back, as the property window does.
-void TypeInto(YmbraObject& object, std::initializer_list<std::pair<const char*, const char*>> entries) {
-    grid_test::Grid grid;
-    object.AddProperties(grid.get());
-    for (const auto& entry : entries)
-        ASSERT_TRUE(grid_test::Type(grid.get(), entry.first, entry.second)) << entry.first;
-    object.OnPropertiesChanged(grid.get());
-}
-
-void ReadBackUntouched(YmbraObject* object) {
-    {
-        grid_test::Grid grid;
-        object->AddProperties(grid.get());
-        object->OnPropertiesChanged(grid.get());
-    }
-    for (YmbraObject* child = object->GetFirstChild(); child; child = child->GetNextSibling()) ReadBackUntouched(child);
-}
 
 // A 2 x 2 image whose pixels are partly transparent.
 PGImage Translucent() {

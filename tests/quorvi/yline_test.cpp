@@ -8,6 +8,7 @@
 
 #include "quorvi/yline.h"
 #include "quorvi/yrender.h"
+#include "ylists_test_util.h"
 #include "yobject_test_util.h"
 #include "ypaint_test_util.h"
 
@@ -16,25 +17,15 @@ using object_test::Probe;
 using paint_test::Canvas;
 using paint_test::ReadProperties;
 using paint_test::WriteProperties;
+using paint_test::argb::kBlack;
+using paint_test::argb::kRed;
+using list_test::List;
+using list_test::Values;
 
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kRed = 0xFFFF0000;
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-PArrayFloat64 List(std::initializer_list<double> values) {
-    PArrayFloat64 list;
-    for (double v : values) list.Add(v);
-    return list;
-}
-
-std::vector<double> Values(const PArrayFloat64& list) {
-    std::vector<double> v;
-    for (uint32_t i = 0; i < list.GetCount(); i++) v.push_back(list[i]);
-    return v;
-}
 
 // The closed polygons of a path, each as its vertices in order. Cairo puts a move to the start point
 // after each closing; a lone move like that is no polygon.

@@ -4,21 +4,14 @@
 
 #include <cmath>
 
+#include "ylists_test_util.h"
+
+using list_test::Items;
+using list_test::Points;
+
 namespace {
 
 double NextUp(double v) { return std::nextafter(v, INFINITY); }
-
-wxArrayPGPoint Points(std::initializer_list<PGPoint> points) {
-    wxArrayPGPoint list;
-    for (const PGPoint& p : points) list.Add(p);
-    return list;
-}
-
-YmbraPathStructArray Items(std::initializer_list<YmbraPathStruct> items) {
-    YmbraPathStructArray list;
-    for (const YmbraPathStruct& item : items) list.Add(item);
-    return list;
-}
 
 }  // namespace
 

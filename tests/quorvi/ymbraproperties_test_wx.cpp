@@ -8,26 +8,17 @@
 #include <cmath>
 
 #include "quorvi/grid_test_util.h"
+#include "quorvi/ylists_test_util.h"
+
+using list_test::Item;
+using list_test::Items;
+using list_test::Points;
 
 namespace {
 
 double NextUp(double v) { return std::nextafter(v, INFINITY); }
 
 std::string Str(const wxString& s) { return s.utf8_string(); }
-
-wxArrayPGPoint Points(std::initializer_list<PGPoint> points) {
-    wxArrayPGPoint list;
-    for (const PGPoint& p : points) list.Add(p);
-    return list;
-}
-
-YmbraPathStruct Item(int32_t type, std::initializer_list<PGPoint> points) { return YmbraPathStruct(type, Points(points)); }
-
-YmbraPathStructArray Items(std::initializer_list<YmbraPathStruct> items) {
-    YmbraPathStructArray list;
-    for (const YmbraPathStruct& item : items) list.Add(item);
-    return list;
-}
 
 YmbraColorStopArray Stops(std::initializer_list<YmbraColorStop> stops) {
     YmbraColorStopArray list;

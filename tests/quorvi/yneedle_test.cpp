@@ -21,11 +21,11 @@ using object_test::Probe;
 using paint_test::Canvas;
 using paint_test::ReadProperties;
 using paint_test::WriteProperties;
+using paint_test::argb::kRed;
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr uint32_t kRed = 0xFFFF0000;
 
 // A needle with one red bar of the given rectangle as its child.
 std::unique_ptr<YmbraNeedle> NeedleWithBar(double x, double y, double w, double h) {

@@ -72,4 +72,14 @@ inline void CleanTree(YmbraObject* object) {
     for (YmbraObject* c = object->GetFirstChild(); c; c = c->GetNextSibling()) CleanTree(c);
 }
 
+// A probe covering the given rectangle in an opaque colour, appended to the parent.
+inline Probe* AddProbe(YmbraObject* parent, double x, double y, double w, double h, double r, double g, double b) {
+    Probe* probe = new Probe(100, x, y, w, h);
+    probe->red = r;
+    probe->green = g;
+    probe->blue = b;
+    parent->AppendChild(probe);
+    return probe;
+}
+
 }  // namespace object_test

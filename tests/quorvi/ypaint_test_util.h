@@ -18,6 +18,16 @@
 
 namespace paint_test {
 
+// Opaque colours as Canvas::Pixel gives them (a namespace of their own, so that tests with colours
+// of other types under these names can still take in the rest of paint_test).
+namespace argb {
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kBlue = 0xFF0000FF;
+}  // namespace argb
+
 // A transparent ARGB32 image surface with a context on it.
 class Canvas {
 public:

@@ -6,28 +6,15 @@
 #include <vector>
 
 #include "quorvi/yrender.h"
+#include "ylists_test_util.h"
 #include "ypaint_test_util.h"
 
 using namespace paint_test;
+using paint_test::argb::kBlack;
+using paint_test::argb::kGreen;
 
-namespace {
-
-PArrayFloat64 List(std::initializer_list<double> values) {
-    PArrayFloat64 list;
-    for (double v : values) list.Add(v);
-    return list;
-}
-
-std::vector<double> Values(const PArrayFloat64& list) {
-    std::vector<double> v;
-    for (uint32_t i = 0; i < list.GetCount(); i++) v.push_back(list[i]);
-    return v;
-}
-
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kGreen = 0xFF00FF00;
-
-}  // namespace
+using list_test::List;
+using list_test::Values;
 
 TEST(Pen, DashPairsNeedBothValuesNonZero) {
     Canvas canvas(10, 10);

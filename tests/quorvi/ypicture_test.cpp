@@ -18,13 +18,13 @@ using paint_test::Canvas;
 using paint_test::OutlineOf;
 using paint_test::ReadProperties;
 using paint_test::WriteProperties;
+using paint_test::argb::kBlue;
+using paint_test::argb::kGreen;
+using paint_test::argb::kRed;
+using paint_test::argb::kWhite;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kRed = 0xFFFF0000;
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr double kScale = 4;  // device pixels per dashboard unit
 
 void Draw(Canvas& canvas, YmbraObject& shape) {

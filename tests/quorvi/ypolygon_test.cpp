@@ -10,6 +10,7 @@
 #include "quorvi/ypolygon.h"
 #include "quorvi/yrectangle.h"
 #include "quorvi/yrender.h"
+#include "ylists_test_util.h"
 #include "yobject_test_util.h"
 #include "ypaint_test_util.h"
 
@@ -19,13 +20,16 @@ using paint_test::Canvas;
 using paint_test::OutlineOf;
 using paint_test::ReadProperties;
 using paint_test::WriteProperties;
+using paint_test::argb::kBlack;
+using paint_test::argb::kBlue;
+using paint_test::argb::kGreen;
+using paint_test::argb::kWhite;
+using list_test::Item;
+using list_test::Items;
+using list_test::Points;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kBlue = 0xFF0000FF;
-constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr double kScale = 4;  // device pixels per dashboard unit
 
 void Draw(Canvas& canvas, YmbraObject& shape) {
@@ -36,22 +40,6 @@ void Draw(Canvas& canvas, YmbraObject& shape) {
 
 // The device pixel under the dashboard point (x, y).
 uint32_t At(Canvas& canvas, double x, double y) { return canvas.Pixel(int(x * kScale), int(y * kScale)); }
-
-wxArrayPGPoint Points(std::initializer_list<PGPoint> points) {
-    wxArrayPGPoint list;
-    for (const PGPoint& p : points) list.Add(p);
-    return list;
-}
-
-YmbraPathStruct Item(int32_t type, std::initializer_list<PGPoint> points) {
-    return YmbraPathStruct(type, Points(points));
-}
-
-YmbraPathStructArray Items(std::initializer_list<YmbraPathStruct> items) {
-    YmbraPathStructArray list;
-    for (const YmbraPathStruct& item : items) list.Add(item);
-    return list;
-}
 
 }  // namespace
 

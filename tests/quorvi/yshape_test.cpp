@@ -19,12 +19,11 @@ using paint_test::Canvas;
 using paint_test::Painted;
 using paint_test::ReadProperties;
 using paint_test::WriteProperties;
+using paint_test::argb::kBlack;
+using paint_test::argb::kGreen;
+using paint_test::argb::kWhite;
 
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kGreen = 0xFF00FF00;
 
 // Draws the shape on a transparent canvas of w x h pixels under a scaling by k.
 void Draw(Canvas& canvas, YmbraObject& shape, double kx, double ky) {
