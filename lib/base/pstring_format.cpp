@@ -217,7 +217,7 @@ private:
     int m_next = 0;
 };
 
-struct Spec {
+struct Directive {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     size_t width = 0;
     bool hasPrecision = false;
@@ -256,9 +256,9 @@ void PutAscii(Sink<Ch>& sink, const char* p, size_t n) {
 
 // Writes a number text made by the C library (no width applied yet), padded to the width.
 template <class Ch>
-void PutPadded(Sink<Ch>& sink, const Spec& spec, const char* text, size_t n, bool zeroPad) {
-    size_t pad = spec.width > n ? spec.width - n : 0;
-    if (pad && spec.left) {
+void PutPadded(Sink<Ch>& sink, const Directive& directive, const char* text, size_t n, bool zeroPad) {
+    size_t pad = directive.width > n ? directive.width - n : 0;
+    if (pad && directive.left) {
         PutAscii(sink, text, n);
         sink.Fill(' ', pad);
         return;
@@ -381,9 +381,9 @@ void PutWide(Sink<Ch>& sink, const char16_t* s, size_t units) {
 }
 
 template <class Ch>
-void PutText(Sink<Ch>& sink, const Spec& spec, TextArg arg) {
+void PutText(Sink<Ch>& sink, const Directive& directive, TextArg arg) {
     static const char kNull[] = "(null)";
-    size_t max = spec.hasPrecision ? spec.precision : SIZE_MAX;
+    size_t max = directive.hasPrecision ? directive.precision : SIZE_MAX;
     size_t n;
     bool wide = arg.wide;
     const void* p = arg.p;
@@ -392,17 +392,17 @@ void PutText(Sink<Ch>& sink, const Spec& spec, TextArg arg) {
         wide = false;
     }
     n = wide ? MeasureWide<Ch>(static_cast<const char16_t*>(p), max) : MeasureNarrow<Ch>(static_cast<const char*>(p), max);
-    size_t pad = spec.width > n ? spec.width - n : 0;
-    if (!spec.left) sink.Fill(' ', pad);
+    size_t pad = directive.width > n ? directive.width - n : 0;
+    if (!directive.left) sink.Fill(' ', pad);
     if (wide)
         PutWide(sink, static_cast<const char16_t*>(p), n);
     else
         PutNarrow(sink, static_cast<const char*>(p), n);
-    if (spec.left) sink.Fill(' ', pad);
+    if (directive.left) sink.Fill(' ', pad);
 }
 
 template <class Ch>
-void PutChar(Sink<Ch>& sink, const Spec& spec, unsigned value, bool wide) {
+void PutChar(Sink<Ch>& sink, const Directive& directive, unsigned value, bool wide) {
     Ch buf[3];
     size_t n = 1;
     if constexpr (sizeof(Ch) == 2) {
@@ -416,10 +416,10 @@ void PutChar(Sink<Ch>& sink, const Spec& spec, unsigned value, bool wide) {
             buf[0] = static_cast<char>(value);
         }
     }
-    size_t pad = spec.width > n ? spec.width - n : 0;
-    if (!spec.left) sink.Fill(' ', pad);
+    size_t pad = directive.width > n ? directive.width - n : 0;
+    if (!directive.left) sink.Fill(' ', pad);
     sink.Put(buf, n);
-    if (spec.left) sink.Fill(' ', pad);
+    if (directive.left) sink.Fill(' ', pad);
 }
 
 template <class Ch>
@@ -436,73 +436,73 @@ void FormatInto(Sink<Ch>& sink, const Ch* format, ArgSource& args) {
             continue;
         }
         const Ch* start = p++;
-        Spec spec;
+        Directive directive;
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '+') spec.plus = true;
-            else if (*p == ' ') spec.space = true;
-            else if (*p == '#') spec.alt = true;
-            else if (*p == '0') spec.zero = true;
+            if (*p == '-') directive.left = true;
+            else if (*p == '+') directive.plus = true;
+            else if (*p == ' ') directive.space = true;
+            else if (*p == '#') directive.alt = true;
+            else if (*p == '0') directive.zero = true;
             else break;
         }
         if (*p == '*') {
             ++p;
             long long w = args.Signed(Size::kNone);
             if (w < 0) {
-                spec.left = true;
+                directive.left = true;
                 w = -w;
             }
-            spec.width = static_cast<size_t>(w);
+            directive.width = static_cast<size_t>(w);
         } else {
-            spec.width = ReadCount(p);
+            directive.width = ReadCount(p);
         }
         if (*p == '.') {
             ++p;
-            spec.hasPrecision = true;
+            directive.hasPrecision = true;
             if (*p == '*') {
                 ++p;
                 long long pr = args.Signed(Size::kNone);
                 if (pr < 0)
-                    spec.hasPrecision = false;
+                    directive.hasPrecision = false;
                 else
-                    spec.precision = static_cast<size_t>(pr);
+                    directive.precision = static_cast<size_t>(pr);
             } else {
-                spec.precision = ReadCount(p);
+                directive.precision = ReadCount(p);
             }
         }
         switch (*p) {
             case 'h':
                 ++p;
-                spec.size = Size::kShort;
+                directive.size = Size::kShort;
                 if (*p == 'h') {
                     ++p;
-                    spec.size = Size::kChar;
+                    directive.size = Size::kChar;
                 }
                 break;
             case 'l':
                 ++p;
-                spec.size = Size::kLong;
+                directive.size = Size::kLong;
                 if (*p == 'l') {
                     ++p;
-                    spec.size = Size::kLongLong;
+                    directive.size = Size::kLongLong;
                 }
                 break;
-            case 'q': ++p; spec.size = Size::kLongLong; break;
-            case 'L': ++p; spec.size = Size::kLongDouble; break;
-            case 'j': ++p; spec.size = Size::kIntMax; break;
-            case 'z': ++p; spec.size = Size::kSize; break;
-            case 't': ++p; spec.size = Size::kPtrDiff; break;
-            case 'w': ++p; spec.size = Size::kWide; break;
+            case 'q': ++p; directive.size = Size::kLongLong; break;
+            case 'L': ++p; directive.size = Size::kLongDouble; break;
+            case 'j': ++p; directive.size = Size::kIntMax; break;
+            case 'z': ++p; directive.size = Size::kSize; break;
+            case 't': ++p; directive.size = Size::kPtrDiff; break;
+            case 'w': ++p; directive.size = Size::kWide; break;
             case 'I':
                 ++p;
                 if (p[0] == '6' && p[1] == '4') {
                     p += 2;
-                    spec.size = Size::kLongLong;
+                    directive.size = Size::kLongLong;
                 } else if (p[0] == '3' && p[1] == '2') {
                     p += 2;
-                    spec.size = Size::kInt32;
+                    directive.size = Size::kInt32;
                 } else {
-                    spec.size = Size::kPtrDiff;
+                    directive.size = Size::kPtrDiff;
                 }
                 break;
             default: break;
@@ -513,10 +513,10 @@ void FormatInto(Sink<Ch>& sink, const Ch* format, ArgSource& args) {
             break;
         }
         ++p;
-        spec.conv = static_cast<char>(conv < 0x80 ? conv : 0);
+        directive.conv = static_cast<char>(conv < 0x80 ? conv : 0);
         // Precision and width beyond what the sink can hold: the text cannot fit.
-        if (spec.width >= kMaxUnits<Ch> || (spec.hasPrecision && spec.precision >= kMaxUnits<Ch> &&
-                                            spec.conv != 's' && spec.conv != 'S')) {
+        if (directive.width >= kMaxUnits<Ch> || (directive.hasPrecision && directive.precision >= kMaxUnits<Ch> &&
+                                            directive.conv != 's' && directive.conv != 'S')) {
             sink.MarkOverflow();
             break;
         }
@@ -524,35 +524,35 @@ void FormatInto(Sink<Ch>& sink, const Ch* format, ArgSource& args) {
         char cspec[16];
         size_t ci = 0;
         cspec[ci++] = '%';
-        if (spec.plus) cspec[ci++] = '+';
-        if (spec.space) cspec[ci++] = ' ';
-        if (spec.alt) cspec[ci++] = '#';
+        if (directive.plus) cspec[ci++] = '+';
+        if (directive.space) cspec[ci++] = ' ';
+        if (directive.alt) cspec[ci++] = '#';
         std::string withPrecision;
         auto buildSpec = [&](const char* sizeText, char c) {
             std::string s(cspec, ci);
-            if (spec.hasPrecision) s += "." + std::to_string(spec.precision);
+            if (directive.hasPrecision) s += "." + std::to_string(directive.precision);
             s += sizeText;
             s += c;
             return s;
         };
         const char* text = nullptr;
         size_t n = 0;
-        switch (spec.conv) {
+        switch (directive.conv) {
             case '%': sink.Put(static_cast<Ch>('%')); break;
             case 'd':
             case 'i': {
-                long long v = args.Signed(spec.size);
+                long long v = args.Signed(directive.size);
                 std::string f = buildSpec("ll", 'd');
-                if (cfmt.Run(f.c_str(), v, text, n)) PutPadded(sink, spec, text, n, spec.zero && !spec.hasPrecision);
+                if (cfmt.Run(f.c_str(), v, text, n)) PutPadded(sink, directive, text, n, directive.zero && !directive.hasPrecision);
                 break;
             }
             case 'u':
             case 'o':
             case 'x':
             case 'X': {
-                unsigned long long v = args.Unsigned(spec.size);
-                std::string f = buildSpec("ll", spec.conv);
-                if (cfmt.Run(f.c_str(), v, text, n)) PutPadded(sink, spec, text, n, spec.zero && !spec.hasPrecision);
+                unsigned long long v = args.Unsigned(directive.size);
+                std::string f = buildSpec("ll", directive.conv);
+                if (cfmt.Run(f.c_str(), v, text, n)) PutPadded(sink, directive, text, n, directive.zero && !directive.hasPrecision);
                 break;
             }
             case 'e':
@@ -563,40 +563,40 @@ void FormatInto(Sink<Ch>& sink, const Ch* format, ArgSource& args) {
             case 'G':
             case 'a':
             case 'A': {
-                bool isLong = spec.size == Size::kLongDouble;
+                bool isLong = directive.size == Size::kLongDouble;
                 long double v = args.Float(isLong);
-                bool ok = isLong ? cfmt.Run(buildSpec("L", spec.conv).c_str(), v, text, n)
-                                 : cfmt.Run(buildSpec("", spec.conv).c_str(), static_cast<double>(v), text, n);
-                if (ok) PutPadded(sink, spec, text, n, spec.zero && std::isfinite(v));
+                bool ok = isLong ? cfmt.Run(buildSpec("L", directive.conv).c_str(), v, text, n)
+                                 : cfmt.Run(buildSpec("", directive.conv).c_str(), static_cast<double>(v), text, n);
+                if (ok) PutPadded(sink, directive, text, n, directive.zero && std::isfinite(v));
                 break;
             }
             case 'p': {
                 const void* v = args.Pointer();
-                if (cfmt.Run("%p", v, text, n)) PutPadded(sink, spec, text, n, false);
+                if (cfmt.Run("%p", v, text, n)) PutPadded(sink, directive, text, n, false);
                 break;
             }
             case 'c':
             case 'C': {
                 bool wide;
-                if (spec.size == Size::kShort)
+                if (directive.size == Size::kShort)
                     wide = false;
-                else if (spec.size == Size::kLong || spec.size == Size::kWide)
+                else if (directive.size == Size::kLong || directive.size == Size::kWide)
                     wide = true;
                 else
-                    wide = (spec.conv == 'c') == wideString;
-                PutChar(sink, spec, args.Char(), wide);
+                    wide = (directive.conv == 'c') == wideString;
+                PutChar(sink, directive, args.Char(), wide);
                 break;
             }
             case 's':
             case 'S': {
                 bool wide;
-                if (spec.size == Size::kShort)
+                if (directive.size == Size::kShort)
                     wide = false;
-                else if (spec.size == Size::kLong || spec.size == Size::kWide)
+                else if (directive.size == Size::kLong || directive.size == Size::kWide)
                     wide = true;
                 else
-                    wide = (spec.conv == 's') == wideString;
-                PutText(sink, spec, args.Text(wide));
+                    wide = (directive.conv == 's') == wideString;
+                PutText(sink, directive, args.Text(wide));
                 break;
             }
             default:  // not understood (including %n): copied as it stands

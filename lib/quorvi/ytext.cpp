@@ -60,17 +60,17 @@ long long IntegerOf(double number) {
 
 // %s of a text: the text cut to the precision and padded with blanks to the width (on the right
 // with the '-' flag); the other flags do not apply to text.
-void AppendText(std::u16string& out, const std::u16string& spec, const PString& text) {
+void AppendText(std::u16string& out, const std::u16string& directive, const PString& text) {
     size_t i = 1;
     bool left = false;
-    while (i < spec.size() && IsFlag(spec[i])) left |= spec[i++] == u'-';
+    while (i < directive.size() && IsFlag(directive[i])) left |= directive[i++] == u'-';
     size_t width = 0;
-    while (i < spec.size() && IsDigit(spec[i])) width = width * 10 + static_cast<size_t>(spec[i++] - u'0');
+    while (i < directive.size() && IsDigit(directive[i])) width = width * 10 + static_cast<size_t>(directive[i++] - u'0');
     size_t length = static_cast<size_t>(text.Length());
-    if (i < spec.size() && spec[i] == u'.') {
+    if (i < directive.size() && directive[i] == u'.') {
         size_t precision = 0;
-        for (++i; i < spec.size() && IsDigit(spec[i]); ++i) {
-            precision = precision * 10 + static_cast<size_t>(spec[i] - u'0');
+        for (++i; i < directive.size() && IsDigit(directive[i]); ++i) {
+            precision = precision * 10 + static_cast<size_t>(directive[i] - u'0');
         }
         if (precision < length) length = precision;
     }
@@ -80,8 +80,8 @@ void AppendText(std::u16string& out, const std::u16string& spec, const PString& 
     if (left) out.append(pad, u' ');
 }
 
-void AppendFormatted(std::u16string& out, const std::u16string& spec, char16_t conv, const FormatValue& value) {
-    std::u16string f = spec;
+void AppendFormatted(std::u16string& out, const std::u16string& directive, char16_t conv, const FormatValue& value) {
+    std::u16string f = directive;
     PString piece;
     switch (conv) {
         case u'd':
@@ -101,7 +101,7 @@ void AppendFormatted(std::u16string& out, const std::u16string& spec, char16_t c
         case u's':
         case u'S':
             if (value.isText) {
-                AppendText(out, spec, *value.text);
+                AppendText(out, directive, *value.text);
                 return;
             } else {
                 f += u'g';
@@ -134,7 +134,7 @@ PString FormatWith(const PString& format, const FormatValue& value) {
             i += 2;
             continue;
         }
-        // One conversion: flags, width, precision, length modifiers, letter. The rebuilt spec keeps
+        // One conversion: flags, width, precision, length modifiers, letter. The rebuilt directive keeps
         // the flags, width and precision and drops the rest.
         int j = i + 1;
         while (j < n && IsFlag(p[j])) ++j;
