@@ -22,6 +22,14 @@ bool IsYes(const char16_t* text) {
 
 int64_t ParseInt(const char16_t* text) { return StrToInt64(text ? text : kEmpty); }
 
+// Copies a text with its terminator into the caller's buffer (none: nothing is copied).
+void CopyText(const char16_t* text, char16_t* out) {
+    if (!text) text = kEmpty;
+    size_t n = 0;
+    while (text[n]) ++n;
+    if (out) std::memcpy(out, text, (n + 1) * sizeof(char16_t));
+}
+
 }  // namespace
 
 PXml::PXml(int textMode) : m_textMode(textMode) {}
@@ -67,11 +75,7 @@ int PXml::GetChildText(PXmlNode parent, const char16_t* name, PString& out) {
 int PXml::GetChildText(PXmlNode parent, const char16_t* name, char16_t* out) {
     PXmlNode child = FindChildElement(parent, name);
     if (!child) return 0;
-    const char16_t* text = GetElementText(child);
-    if (!text) text = kEmpty;
-    size_t n = 0;
-    while (text[n]) ++n;
-    if (out) std::memcpy(out, text, (n + 1) * sizeof(char16_t));
+    CopyText(GetElementText(child), out);
     return 1;
 }
 
@@ -332,11 +336,7 @@ int PXml::GetChildBlob(PXmlNode parent, const char16_t* name, PFileMemoryBuffer*
 int PXml::GetAttributeText(PXmlNode node, const char16_t* name, char16_t* out) {
     PXmlAttribute attribute = FindAttribute(node, name);
     if (!attribute) return 0;
-    const char16_t* text = GetAttributeValue(attribute);
-    if (!text) text = kEmpty;
-    size_t n = 0;
-    while (text[n]) ++n;
-    if (out) std::memcpy(out, text, (n + 1) * sizeof(char16_t));
+    CopyText(GetAttributeValue(attribute), out);
     return 1;
 }
 

@@ -302,7 +302,7 @@ double ValueOptions::UserNumber(const char16_t* name, void* user) {
 namespace {
 
 // Reads "IN <fixed...> [value options] [extra flags]": the fixed positional arguments, then options.
-// `extra` receives each argument that is neither (the caller decides); returns the exit status or -1
+// `flags` receives each argument that is neither (the caller decides); Parse returns the exit status or -1
 // to go on.
 struct Command {
     std::vector<std::string> fixed;
