@@ -89,6 +89,20 @@ TEST_F(FontLookupFixtureFonts, FamilyAndAliases) {
     EXPECT_EQ(FontLookupAlias(""), nullptr);
 }
 
+// Whether the machine's fontconfig knows a face of `family` with the given slant, asked of fontconfig
+// directly so that the check does not lean on the code under test.
+bool InstalledFace(const char* family, int slant) {
+    FcPattern* p = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, family, FC_SLANT, FcTypeInteger, slant,
+                                  static_cast<char*>(nullptr));
+    FcObjectSet* os = FcObjectSetBuild(FC_FILE, static_cast<char*>(nullptr));
+    FcFontSet* set = FcFontList(nullptr, p, os);
+    bool found = set && set->nfont > 0;
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(p);
+    return found;
+}
+
 // The machine's own configuration: the families the set-up script installs (Liberation, DejaVu).
 TEST(FontLookupSystem, AliasesAndRanking) {
     PFontFileMatch m;
@@ -101,12 +115,20 @@ TEST(FontLookupSystem, AliasesAndRanking) {
         EXPECT_EQ(FontLookupFamily("Arial"), "Liberation Sans");
         EXPECT_EQ(FontLookupFamily("ARIAL"), "Liberation Sans");
     }
-
-    // DejaVu Sans also lists its condensed and extra-light files under the family: the plain request
-    // gets the normal-width regular file, the italic one the normal-width oblique.
     ASSERT_TRUE(FontLookupFile("DejaVu Sans", false, false, true, m));
     EXPECT_EQ(BaseName(m.path), "DejaVuSans.ttf");
     EXPECT_EQ(m.family, "DejaVu Sans");
+}
+
+// With the oblique, condensed and extra-light DejaVu Sans files (fonts-dejavu-extra) the family holds
+// several widths and weights: the plain request still gets the normal-width regular file, the italic
+// one the normal-width oblique.
+TEST(FontLookupSystem, RankingAmongWidthsAndWeights) {
+    if (!InstalledFace("DejaVu Sans", FC_SLANT_OBLIQUE) || !InstalledFace("DejaVu Sans Condensed", FC_SLANT_ROMAN))
+        GTEST_SKIP() << "the oblique and condensed DejaVu Sans faces (fonts-dejavu-extra) are not installed";
+    PFontFileMatch m;
+    ASSERT_TRUE(FontLookupFile("DejaVu Sans", false, false, true, m));
+    EXPECT_EQ(BaseName(m.path), "DejaVuSans.ttf");
     ASSERT_TRUE(FontLookupFile("DejaVu Sans", false, true, true, m));
     EXPECT_EQ(BaseName(m.path), "DejaVuSans-Oblique.ttf");
     ASSERT_TRUE(FontLookupFile("DejaVu Sans", true, true, true, m));
