@@ -3,9 +3,12 @@
 # (declare them through data/qv_embedded.h). The array is generated at build time.
 function(qv_embed target symbol file)
   get_filename_component(abs ${file} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR}/data)
-  set(out ${CMAKE_BINARY_DIR}/embedded/${symbol}.cpp)
+  set(dir ${CMAKE_BINARY_DIR}/embedded)
+  set(out ${dir}/${symbol}.cpp)
+  # Only Ninja creates an output's folder by itself; the other generators need it made.
   add_custom_command(
     OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
     COMMAND qv_embedgen ${abs} ${symbol} ${out}
     DEPENDS qv_embedgen ${abs}
     COMMENT "Embedding ${file}"
