@@ -315,6 +315,29 @@ TEST(PString, Formatting) {
     EXPECT_STREQ(PStringA::Format("%.4ls|", u"a\u20acb").c_str(), "a\xe2\x82\xac|");
 }
 
+// The size modifiers of the Windows C library: I64 takes a 64-bit argument, I32 a 32-bit one, a bare I
+// one of pointer size. A following conversion shows that exactly that argument was consumed.
+TEST(PString, FormattingWindowsSizeModifiers) {
+    const long long kMin = std::numeric_limits<long long>::min();
+    const unsigned long long kMax = std::numeric_limits<unsigned long long>::max();
+    EXPECT_EQ(U8(PString::Format(u"%I64d|%s", kMin, u"next")), "-9223372036854775808|next");
+    EXPECT_EQ(U8(PString::Format(u"%I64i|%d", 9223372036854775807LL, 7)), "9223372036854775807|7");
+    EXPECT_EQ(U8(PString::Format(u"%I64u|%I64x|%I64X|%I64o|%d", kMax, kMax, kMax, kMax, 7)),
+              "18446744073709551615|ffffffffffffffff|FFFFFFFFFFFFFFFF|1777777777777777777777|7");
+    EXPECT_EQ(U8(PString::Format(u"%#I64x|%-22I64d|%022I64d|%+I64d", 0x1234567890ULL, kMin, kMin, 1LL)),
+              "0x1234567890|-9223372036854775808  |-009223372036854775808|+1");
+    EXPECT_EQ(U8(PString::Format(u"%I32d|%I32u|%I32x|%Id|%Iu|%s", -1, 4294967295u, 0xdeadbeefu, static_cast<ptrdiff_t>(kMin),
+                                 static_cast<size_t>(kMax), u"end")),
+              "-1|4294967295|deadbeef|-9223372036854775808|18446744073709551615|end");
+    EXPECT_STREQ(PStringA::Format("%I64d %I64u %I64x %s", kMin, kMax, kMax, "end").c_str(),
+                 "-9223372036854775808 18446744073709551615 ffffffffffffffff end");
+    // Typed arguments: I32 keeps the low 32 bits, I64 all of them.
+    const PFormatArg args[] = {PFormatArg(kMin), PFormatArg(kMin), PFormatArg(kMax)};
+    PString t;
+    t.PrintfArgs(u"%I64d|%I32d|%I64x", args, 3);
+    EXPECT_EQ(U8(t), "-9223372036854775808|0|ffffffffffffffff");
+}
+
 TEST(PString, FormattingIsCappedAndLocaleFree) {
     PString s(u"kept?");
     s.Printf(u"%40000000d", 1);

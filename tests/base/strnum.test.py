@@ -109,14 +109,14 @@ def random_format():
         if conv in "di":
             value = rng.choice([rng.randint(-2 ** 31, 2 ** 31 - 1), rng.randint(-1000, 1000)])
             if rng.random() < 0.3:
-                length, value = "l", rng.randint(-2 ** 63, 2 ** 63 - 1)
+                length, value = rng.choice(["l", "ll", "I64"]), rng.randint(-2 ** 63, 2 ** 63 - 1)
             if precision == 0 and value == 0:
                 value = 1
             arg = str(value)
         elif conv in "uxXo":
             value = rng.choice([rng.randint(0, 2 ** 32 - 1), rng.randint(0, 300)])
             if rng.random() < 0.3:
-                length, value = "l", rng.randint(0, 2 ** 64 - 1)
+                length, value = rng.choice(["l", "ll", "I64"]), rng.randint(0, 2 ** 64 - 1)
             if value == 0:
                 value = 7
             arg = str(value)
@@ -179,6 +179,14 @@ def main():
         for _ in range(6 if li == 0 else 3):
             fmt, args, want = random_format()
             cases.append(("text", loc, ["format", fmt] + args, want))
+
+    # The extremes of the 64-bit size modifier of the Windows C library, and its 32-bit one.
+    for fmt, args, want in (
+            ("%I64d|%I64i", ["-9223372036854775808", "9223372036854775807"], "-9223372036854775808|9223372036854775807"),
+            ("%I64u|%I64x|%I64X|%I64o", ["18446744073709551615"] * 4,
+             "18446744073709551615|ffffffffffffffff|FFFFFFFFFFFFFFFF|1777777777777777777777"),
+            ("%I32u|%I32d|%s", ["4294967295", "4294967295", "end"], "4294967295|-1|end")):
+        cases.append(("text", "C.UTF-8", ["format", fmt] + args, want))
 
     with ThreadPoolExecutor(max_workers=4) as pool:
         failures = [f for f in pool.map(check, cases) if f]

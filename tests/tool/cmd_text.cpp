@@ -215,9 +215,17 @@ int Format(int argc, char** argv) {
             }
             while (*p >= u'0' && *p <= u'9') ++p;
         }
+        // Size modifiers: h hh l ll q L j z t w, and I, I32, I64 of the Windows C library.
         bool narrow = false;
-        while (*p && std::strchr("hlLqjztwI36", static_cast<char>(*p < 0x80 ? *p : 'z'))) {
-            if (*p == u'h') narrow = true;
+        if (*p == u'h') {
+            narrow = true;
+            p += p[1] == u'h' ? 2 : 1;
+        } else if (*p == u'l') {
+            p += p[1] == u'l' ? 2 : 1;
+        } else if (*p == u'I') {
+            ++p;
+            if ((p[0] == u'6' && p[1] == u'4') || (p[0] == u'3' && p[1] == u'2')) p += 2;
+        } else if (*p && std::strchr("qLjztw", static_cast<char>(*p < 0x80 ? *p : 'z'))) {
             ++p;
         }
         const char16_t conv = *p;
