@@ -336,7 +336,8 @@ bool PHttpClient::DeadlinePassed() {
         return false;
     case PHTTP_STATE_CONNECTING:
         if (passed(m_phaseStartMs, m_limits.connectTimeoutMs)) {
-            SetResult(PHTTP_STATE_NOT_CONNECTED, PHTTP_ERR_TIMEOUT);
+            // A connect that never completes is a connect that did not complete, not a generic time-out.
+            SetResult(PHTTP_STATE_NOT_CONNECTED, PHTTP_ERR_CONNECT);
             return true;
         }
         return false;

@@ -189,8 +189,10 @@ TEST(HttpClient, ConnectDeadline) {
     if (o.states.size() > 1 && o.states[1] == "Connected") {
         GTEST_SKIP() << "the kernel completed the handshake anyway";
     }
+    // "the connect did not complete", reached at the deadline and not long after it.
     EXPECT_EQ(o.state, PHTTP_STATE_NOT_CONNECTED);
-    EXPECT_EQ(o.error, PHTTP_ERR_TIMEOUT);
+    EXPECT_EQ(o.error, PHTTP_ERR_CONNECT);
+    EXPECT_LT(o.elapsedMs, 5000u);
     for (int fd : fillers) ::close(fd);
 }
 
