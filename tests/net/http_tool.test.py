@@ -5,6 +5,7 @@ import email.parser
 import email.policy
 import json
 import os
+import re
 import socket
 import subprocess
 import sys
@@ -14,6 +15,9 @@ import urllib.parse
 
 QVTOOL = os.environ.get("QVTOOL", "qvtool")
 failures = []
+
+
+SPEED_STATE = re.compile(r"(Sending|Reading) Data \((\d+ Bytes/sec|\d+\.\d KB/s|\d+\.\d\d MB/s)\)$")
 
 
 def check(cond, what):
@@ -35,6 +39,14 @@ def peers():
         return env, None
     except (OSError, KeyError, ValueError) as e:
         return None, "%s%s" % ("" if started else "tests/net/peers/start failed; ", e)
+
+
+def check_speed_entry(r, name):
+    """The sending and reading states keep the speed text of their first step: one entry per state."""
+    states = r.get("states", [])
+    entries = [s for s in states if s.split(" (")[0] == name]
+    check(len(entries) == 1 and SPEED_STATE.match(entries[0]), "%s entry with its speed: %r" % (name, states))
+    check(all(a.split(" (")[0] != b.split(" (")[0] for a, b in zip(states, states[1:])), "one entry per state %r" % states)
 
 
 def run(*args, env=None, timeout=60):
@@ -119,6 +131,7 @@ def main():
              "--file", "screenshot=%s:%s" % (upload, upload), "--field", "function=uploadscreenshot", "--slice", "50")
     check(r.get("state") == 8 and r.get("error") == 0 and r.get("status") == 200, "upload result %r" % r)
     check(r.get("states", [None])[0] == "Connecting" and r.get("states", [None])[-1] == "Done", "upload states %r" % r)
+    check_speed_entry(r, "Sending Data")
     check(r.get("content_type") == "text/xml" and r.get("body_bytes") == r.get("content_length"), "upload reply %r" % r)
     head = open(os.path.join(log, token + ".head"), "rb").read().decode()
     body = open(os.path.join(log, token + ".body"), "rb").read()
@@ -138,6 +151,8 @@ def main():
         out = os.path.join(tmp, "reply.bin")
         r = http(nginx + path, "--out", out)
         check(r.get("state") == 8 and open(out, "rb").read() == expected, "download %s: %r" % (path, r))
+        if "chunked" in path:  # a body long enough to be read over several steps
+            check_speed_entry(r, "Reading Data")
     r = http(nginx + "/nothing-here")
     check(r.get("status") == 404 and r.get("status_text") == "Not Found" and r.get("state") == 8, "404 %r" % r)
 
@@ -174,7 +189,7 @@ def main():
             pass
         fillers.append(s)
     r = http("http://127.0.0.1:%d/" % lst.getsockname()[1], "--connect-timeout", "300", "--slice", "20")
-    check((r.get("state"), r.get("error")) == (0, 22) or r.get("states", [])[1:2] == ["Connected"], "connect deadline %r" % r)
+    check((r.get("state"), r.get("error")) == (0, 6) or r.get("states", [])[1:2] == ["Connected"], "connect deadline %r" % r)
     for s in fillers:
         s.close()
     lst.close()
@@ -186,7 +201,7 @@ def main():
     deaf.listen(4)
     r = http("http://127.0.0.1:%d/upload.php" % deaf.getsockname()[1], "--post", "--file", "dashboard=big.zip:" + big,
              "--abort-after-sent", "100000", "--slice", "20")
-    check((r.get("state"), r.get("error")) == (0, 2) and "Sending Data" in r.get("states", []), "abort %r" % r)
+    check((r.get("state"), r.get("error")) == (0, 2) and any(s.startswith("Sending Data (") for s in r.get("states", [])), "abort %r" % r)
     deaf.close()
 
     # dns against dnsmasq and the scripted responder.

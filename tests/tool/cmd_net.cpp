@@ -61,14 +61,6 @@ bool SplitAt(const std::string& text, char sep, std::string& left, std::string& 
     return true;
 }
 
-// The state text without the speed in parentheses.
-std::string StateName(const PHttpClient& client) {
-    std::string text = Narrow(client.GetStateText());
-    size_t paren = text.find(" (");
-    if (paren != std::string::npos) text.resize(paren);
-    return text;
-}
-
 int CmdHttp(int argc, char** argv) {
     const char* usage = "usage: http URL [--post] [--field NAME=VALUE]... [--file NAME=FILENAME:PATH]... [--slice MS] "
                         "[--out FILE] [--abort-after-sent N] [--connect-timeout MS] [--header-timeout MS] "
@@ -132,10 +124,14 @@ int CmdHttp(int argc, char** argv) {
     client.SetLimits(limits);
     client.SetTimeout((uint32_t)slice);
     PHttpFile* file = nullptr;
+    // One entry per state change, with the state text as its first step gave it (the speed of the
+    // sending and reading states included).
     std::vector<std::string> states;
+    int lastState = -1;
     auto note = [&]() {
-        std::string s = StateName(client);
-        if (states.empty() || states.back() != s) states.push_back(s);
+        if (client.GetState() == lastState) return;
+        lastState = client.GetState();
+        states.push_back(Narrow(client.GetStateText()));
     };
     client.Start(request, &file);
     note();
