@@ -110,6 +110,7 @@ have_arial = "Arial" in subprocess.run(["fc-list", ":family=Arial", "family"], c
                                        text=True).stdout if shutil.which("fc-list") else True
 for args, path, synthetic in RESOLVE_INSTALLED:
     if not os.path.exists(path) or (args[0] == "Arial" and have_arial):
+        print("SKIP: resolve %r: %s" % (args, "a real Arial is installed" if os.path.exists(path) else path + " is not installed"))
         continue
     r = font("resolve", *args)
     check(r.stdout == "file:%s\nsynthetic=%d\n" % (path, synthetic), "resolve %r: %r" % (args, r.stdout))
