@@ -1,0 +1,43 @@
+// qvtool skin NAME ARG...: dispatches to the subcommands registered with QV_SKIN_SUBCOMMAND.
+#include "cmd_skin.h"
+
+#include <map>
+#include <string>
+
+namespace qvtool {
+namespace skin {
+namespace {
+
+struct Entry {
+    CommandFn fn;
+    const char* usage;
+};
+
+std::map<std::string, Entry>& Subcommands() {
+    static std::map<std::string, Entry> subcommands;
+    return subcommands;
+}
+
+std::string UsageText() {
+    std::string text = "skin SUBCOMMAND ARG...; SUBCOMMAND:";
+    for (auto& s : Subcommands()) text += std::string(" | ") + s.second.usage;
+    return text;
+}
+
+int SkinCommand(int argc, char** argv) {
+    if (argc < 1) return Usage(UsageText());
+    auto it = Subcommands().find(argv[0]);
+    if (it == Subcommands().end()) return Usage(std::string("unknown skin subcommand: ") + argv[0]);
+    return it->second.fn(argc - 1, argv + 1);
+}
+
+}  // namespace
+
+SubRegistrar::SubRegistrar(const char* name, CommandFn fn, const char* usage) {
+    Subcommands()[name] = Entry{fn, usage};
+}
+
+}  // namespace skin
+}  // namespace qvtool
+
+QV_TOOL_COMMAND("skin", qvtool::skin::SkinCommand, "skin SUBCOMMAND ARG... (skin sets)");
