@@ -77,7 +77,9 @@ public:
     void GetUsableAspectRatio(double& x, double& y) const;
 
     // ---- Errors ----
+    // Appends a message; beyond 10,000 messages or 16 M characters in all, messages are dropped.
     void AddError(const PString& text);
+    bool IsErrorListFull() const;
     void RemoveLastError();
     bool HasErrors() const { return !m_errors.IsEmpty(); }
     const PString& GetLastError() const { return m_errors.Item(m_errors.GetCount() - 1); }
@@ -136,8 +138,8 @@ public:
 
     // The depth of nested screen object action runs (kept by SkinObject::Execute).
     int& ActionDepth() { return m_actionDepth; }
-    // How many action runs the outermost run now going on has started.
-    int& ActionRuns() { return m_actionRuns; }
+    // The work done by the outermost action run now going on (runs started, list items walked).
+    int& ActionSteps() { return m_actionSteps; }
 
 private:
     bool ReadMasterSection();
@@ -178,5 +180,7 @@ private:
     SkinValueStore m_values;
     SkinUserValues m_userValues;
     int m_actionDepth = 0;
-    int m_actionRuns = 0;
+    int m_actionSteps = 0;
+    size_t m_errorUnits = 0;  // characters held by the error list
+    bool m_errorsDropped = false;
 };

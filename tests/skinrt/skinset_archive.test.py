@@ -87,8 +87,7 @@ cases = [
                              ("a.ini", ini("[Screen]", "ScreenId=A")), ("a.qvx", EMPTY)]),
      "0", ["DashboardFile key (in section B) not found in .ini file.", "Failed to load screen from section: B"]),
     ("screen without ScreenId",
-     lambda n: simple_skin(n, [("S1", [], EMPTY)], extra_entries=[]).replace("", "") and
-     write_zip(n, [("brantovelis.ini", ini("[Brantovelis]", "Screen=A", "[A]", "IniFile=a.ini", "DashboardFile=a.qvx")),
+     lambda n: write_zip(n, [("brantovelis.ini", ini("[Brantovelis]", "Screen=A", "[A]", "IniFile=a.ini", "DashboardFile=a.qvx")),
                    ("a.ini", ini("[Screen]", "Hidden=1")), ("a.qvx", EMPTY)]),
      "0", ["ScreenId not specified.", "Failed to load screen from section: A"]),
     ("empty ScreenId",
