@@ -134,6 +134,7 @@ int Info(int argc, char** argv) {
     out += "version=" + OneLine(skinSet.GetVersion()) + "\n";
     out += "title=" + OneLine(skinSet.GetTitle()) + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
     return 0;
 }
 
@@ -286,6 +287,7 @@ int Play(int argc, char** argv) {
         if (status != 0) break;
     }
     std::fwrite(player.out.data(), 1, player.out.size(), stdout);
+    std::fflush(stdout);
     PClearTestClock();
     return status;
 }
