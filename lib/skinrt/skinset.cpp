@@ -222,7 +222,9 @@ bool SkinSet::ReadMasterSection() {
     }
     bool first = true;
     for (uint32_t i = 0; i < sections.GetCount(); ++i) {
-        SkinScreen* screen = LoadScreenFromSection(sections.Item(i), true, HasBackground());
+        // A file with more Screen lines than any skin set needs is refused at the first one too many.
+        SkinScreen* screen =
+            i < SKIN_MAX_SCREENS ? LoadScreenFromSection(sections.Item(i), true, HasBackground()) : nullptr;
         if (!screen) {
             AddError(PString::Format(u"Failed to load screen from section: %s", sections.Item(i)));
             return false;

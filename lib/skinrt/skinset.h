@@ -28,6 +28,9 @@ class SkinScreen;
 // Caps on what one archive entry may hold when a skin set is read (inclusive).
 constexpr int64_t SKIN_MAX_TEXT_ENTRY = int64_t(16) << 20;        // INI and text entries
 constexpr int64_t SKIN_MAX_DASHBOARD_ENTRY = int64_t(256) << 20;  // dashboard documents
+// Caps on what one file may make the loader build: list screens of a skin set, objects of a screen.
+constexpr uint32_t SKIN_MAX_SCREENS = 1024;
+constexpr uint32_t SKIN_MAX_SCREEN_OBJECTS = 16384;
 
 class SkinSet {
 public:

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Hostile skin set archives end in a clear error: entry caps (inclusive: exactly 16 MiB of INI loads,
 one byte more is refused with "Error opening file NAME."), a dashboard bomb beyond 256 MiB, entries
-whose declared sizes lie either way, bytes that are no zip, and action chains: a chain of 64 objects
+whose declared sizes lie either way, bytes that are no zip, more list screens (1024) or screen objects
+(16384) than a file may make the loader build, and action chains: a chain of 64 objects
 runs to its end, a longer one is refused through the multiple-object message, a very long one does not
 overflow the stack, and a list that names an object again and again stays bounded."""
 import struct
@@ -110,6 +111,22 @@ open(truncated, "wb").write(open(base, "rb").read()[:-30])
 p = qvtool("info", truncated)
 check(p.returncode != 0 or b"loaded=" in p.stdout, "truncated archive gives an answer")
 
+
+# ---- Counts: list screens and screen objects ----
+
+for lines, loaded in ((1024, "1"), (1025, "0")):
+    a = write_zip("many_screens.qvxs", [("brantovelis.ini", ini("[Brantovelis]", *["Screen=A"] * lines, "[A]",
+                                                                "IniFile=a.ini", "DashboardFile=a.qvx"))] +
+                  screen_entries())
+    d = info_dict(a)
+    check(d.get("loaded") == loaded and len(d.get("screen", [])) == 1024 and
+          errors_of(a) == ([] if loaded == "1" else ["Failed to load screen from section: A"]),
+          f"{lines} Screen lines: loaded={d.get('loaded')} screens={len(d.get('screen', []))} {errors_of(a)[:2]}")
+for count, loaded in ((16384, "1"), (16385, "0")):
+    a = simple_skin("many_objects.qvxs", [("S", [f"Object=O"] * count + ["[O]", "ObjectId=o", "ObjectType=None"],
+                                           EMPTY)])
+    check(info_dict(a).get("loaded") == loaded, f"{count} Object lines: {info_dict(a).get('loaded')}")
+check(errors_of(a) == ["Failed to load screen from section: S"], f"too many objects: {errors_of(a)}")
 
 # ---- Action chains ----
 

@@ -56,11 +56,8 @@ bool ParseSize(const char* text, int& out) {
     return true;
 }
 
-std::string Number(double v) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
-    return buffer;
-}
+// %g with a decimal point whatever the process locale.
+std::string Number(double v) { return PStringA::Format("%g", v).c_str(); }
 
 // Loads the skin set from the archive at path. False (after printing why) only when the archive
 // itself does not open; the load's own result is the skin set's.
