@@ -471,16 +471,22 @@ TEST_F(CanvasTest, ScreenshotMatchesTheOfflineRender) {
 
     // The render-time line takes the top rows.
     const int top = 24;
-    long differing = 0, compared = 0;
+    long differing = 0, compared = 0, drawn = 0;
+    const int bgR = expected.GetRed(2, size.y - 2), bgG = expected.GetGreen(2, size.y - 2),
+              bgB = expected.GetBlue(2, size.y - 2);
     for (int y = top; y < size.y; ++y) {
         for (int x = 0; x < size.x; ++x) {
             ++compared;
+            if (expected.GetRed(x, y) != bgR || expected.GetGreen(x, y) != bgG || expected.GetBlue(x, y) != bgB)
+                ++drawn;
             const int d = std::abs(seen.GetRed(x, y) - expected.GetRed(x, y)) +
                           std::abs(seen.GetGreen(x, y) - expected.GetGreen(x, y)) +
                           std::abs(seen.GetBlue(x, y) - expected.GetBlue(x, y));
             if (d > 12) ++differing;
         }
     }
+    // The objects cover a good part of the canvas, so a blank window would not pass.
+    EXPECT_GT(drawn, compared / 10);
     EXPECT_LT(differing, compared / 1000) << differing << " of " << compared << " pixels differ";
     if (differing < compared / 1000) {
         std::remove(file.c_str());
