@@ -39,11 +39,12 @@ namespace {
 
 // Runs the toolkit's events (and idle events) until done() holds or the time is up.
 bool Pump(const std::function<bool()>& done, int timeoutMs) {
-    static wxGUIEventLoop* loop = [] {
-        auto* l = new wxGUIEventLoop;
-        wxEventLoopBase::SetActive(l);
-        return l;
-    }();
+    // The loop that is active, else one of our own, kept for the rest of the run.
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop) {
+        loop = new wxGUIEventLoop;
+        wxEventLoopBase::SetActive(loop);
+    }
     wxStopWatch watch;
     for (;;) {
         while (loop->Pending()) loop->Dispatch();
