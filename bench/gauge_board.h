@@ -197,4 +197,9 @@ inline std::unique_ptr<Ymbraboard> MakeGauge() {
 }
 
 }  // namespace gauge
+
+// The same gauge for benchmarks outside the gauge namespace: bottom layer with the panel, scales and
+// read-outs, top layer with the two needles (children 0 and 1 of the second layer).
+inline std::unique_ptr<Ymbraboard> MakeGaugeDashboard() { return gauge::MakeGauge(); }
+
 }  // namespace qvbench
