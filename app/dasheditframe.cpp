@@ -3,6 +3,7 @@
 #include <wx/filedlg.h>
 
 #include <algorithm>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/iconbndl.h>
 #include <wx/menu.h>
@@ -120,6 +121,7 @@ void DashEditFrame::Init() {
     m_savedFlag = nullptr;
     m_embeddedFile = nullptr;
     m_dashboardName.Clear();
+    m_maximizeAsked = false;
 }
 
 bool DashEditFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
@@ -142,6 +144,7 @@ bool DashEditFrame::Create(wxWindow* parent, wxWindowID id, const wxString& capt
     const long y = ReadLong(*config, wxS("Quorvi_Y"), 0);
     const long width = ReadLong(*config, wxS("Quorvi_Width"), 800);
     const long height = ReadLong(*config, wxS("Quorvi_Height"), 600);
+    m_maximizeAsked = maximized;
     if (maximized)
         Maximize(true);
     else
@@ -206,10 +209,16 @@ void DashEditFrame::CreateControls() {
 }
 
 void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
-    const wxPoint framePos = GetPosition();
-    const wxSize frameSize = GetSize();
-    const int fx = framePos.x, fy = framePos.y, fw = frameSize.x, fh = frameSize.y;
+    // A frame asked to maximize gets its size from the window manager later, so the tool windows
+    // are placed on the area it is going to fill: the work area of its display.
+    wxRect frameRect = GetRect();
+    if (IsMaximized() || m_maximizeAsked) {
+        const int display = wxDisplay::GetFromWindow(this);
+        frameRect = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    }
+    const int fx = frameRect.x, fy = frameRect.y, fw = frameRect.width, fh = frameRect.height;
 
+    bool showProperties = true;
     m_objectProperties = new DashObjectProperties(this, ID_DASHOBJECTPROPERTIES, _("Dashboard Object Properties"),
                                                   wxDefaultPosition, wxSize(300, 350), kStyleA);
     {
@@ -219,7 +228,7 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
         const long w = ReadLong(config, wxS("DashObjectProperties_Width"), own.x);
         const long h = ReadLong(config, wxS("DashObjectProperties_Height"), own.y);
         m_objectProperties->SetSize(int(x), int(y), int(w), int(h), wxSIZE_AUTO);
-        m_objectProperties->Show(ReadBool(config, wxS("DashObjectProperties_Visible"), true));
+        showProperties = ReadBool(config, wxS("DashObjectProperties_Visible"), true);
     }
 
     m_objectView = new DashObjectView(this, ID_DASHOBJECTVIEW, _("Dashboard Object View"), wxDefaultPosition,
@@ -233,6 +242,7 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
         m_objectView->SetSize(int(x), int(y), int(w), int(h), wxSIZE_AUTO);
         m_objectView->Show(ReadBool(config, wxS("DashObjectView_Visible"), true));
     }
+    m_objectProperties->Show(showProperties);
     // The canvas follows the tree's selection (the root after the first build).
     if (m_view) m_view->UpdateSelection();
     (void)kStyleB;

@@ -150,4 +150,5 @@ private:
     bool* m_savedFlag;
     PFile* m_embeddedFile;
     PString m_dashboardName;
+    bool m_maximizeAsked;  // the placement asked for a maximized frame
 };

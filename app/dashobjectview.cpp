@@ -155,7 +155,14 @@ void DashObjectView::RebuildTree() {
         m_tree->AddRoot(ToWxString(board->GetTypeName()), -1, -1, new DashObjectTreeItemData(board));
     AddChildItems(root, board);
     m_tree->Expand(root);
-    m_tree->SelectItem(root);
+    // The generic tree control selects a new root by itself, without events: the grid is then
+    // filled here.
+    if (m_tree->GetSelection() == root) {
+        wxTreeEvent none;
+        OnSelChanged(none);
+    } else {
+        m_tree->SelectItem(root);
+    }
 }
 
 void DashObjectView::AddChildItems(const wxTreeItemId& item, YmbraObject* object) {
