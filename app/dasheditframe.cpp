@@ -12,9 +12,11 @@
 #include <wx/sizer.h>
 
 #include "base/pfile.h"
-#include "canvasplaceholder.h"
+#include "ymbraboardview.h"
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
+#include "needletesterframe.h"
+#include "xyposframe.h"
 #include "platform/pconfig_wx.h"
 #include "platform/pstring_wx.h"
 #include "quorvi/yboard.h"
@@ -55,12 +57,36 @@ bool ReadBool(wxFileConfig& config, const wxString& name, bool fallback) {
     return value;
 }
 
-// The tool windows that other parts of the editor add; none of them exists yet.
-wxWindow* ToolWindow(XYPosFrame*) { return nullptr; }
+// The tool windows that other parts of the editor add; the point-picking window does not exist yet.
+wxWindow* ToolWindow(XYPosFrame* frame) { return frame; }
 wxWindow* ToolWindow(FloatingStatusFrame*) { return nullptr; }
-wxWindow* ToolWindow(NeedleTesterFrame*) { return nullptr; }
+wxWindow* ToolWindow(NeedleTesterFrame* frame) { return frame; }
 
 }  // namespace
+
+// What the canvas asks of the editor: the tree's selection, the property refresh after a drag, the
+// position window and the modified flag.
+class DashEditFrame::ViewHost : public YmbraboardViewHost {
+public:
+    explicit ViewHost(DashEditFrame* frame) : m_frame(frame) {}
+    bool HasObjectView() override { return m_frame->GetObjectView() != nullptr; }
+    YmbraObject* GetSelectedObject() override {
+        return m_frame->GetObjectView() ? m_frame->GetObjectView()->GetSelectedObject() : nullptr;
+    }
+    void OnSelChanged() override {
+        if (m_frame->GetObjectView()) {
+            wxTreeEvent none;
+            m_frame->GetObjectView()->OnSelChanged(none);
+        } else if (m_frame->GetView()) {
+            m_frame->GetView()->UpdateSelection();
+        }
+    }
+    XYPosFrame* GetXYPosFrame() override { return m_frame->GetXYPosFrame(); }
+    void SetModified(bool modified) override { m_frame->SetModified(modified); }
+
+private:
+    DashEditFrame* m_frame;
+};
 
 wxIMPLEMENT_DYNAMIC_CLASS(DashEditFrame, wxFrame);
 
@@ -106,6 +132,8 @@ DashEditFrame::~DashEditFrame() {
     m_floatingStatusFrame = nullptr;
     m_needleTesterFrame = nullptr;
     for (wxWindow* tool : tools) delete tool;
+    if (m_view) m_view->SetHost(nullptr);
+    delete m_viewHost;
 }
 
 void DashEditFrame::Init() {
@@ -122,6 +150,7 @@ void DashEditFrame::Init() {
     m_embeddedFile = nullptr;
     m_dashboardName.Clear();
     m_maximizeAsked = false;
+    m_viewHost = nullptr;
 }
 
 bool DashEditFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
@@ -205,6 +234,8 @@ void DashEditFrame::CreateControls() {
     SetSizer(sizer);
     m_view = new YmbraboardView(this, ID_DASHEDIT_CANVAS, wxDefaultPosition, wxDefaultSize,
                                 wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
+    m_viewHost = new ViewHost(this);
+    m_view->SetHost(m_viewHost);
     sizer->Add(m_view, 1, wxEXPAND, 5);
 }
 
@@ -243,10 +274,24 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
         m_objectView->Show(ReadBool(config, wxS("DashObjectView_Visible"), true));
     }
     m_objectProperties->Show(showProperties);
+
+    m_xyPosFrame = new XYPosFrame(this, ID_XYPOSFRAME, _("XY Pos"), wxDefaultPosition, wxDefaultSize, kStyleB);
+    m_xyPosFrame->Move(int(ReadLong(config, wxS("XYPosFrame_X"), 10)),
+                       int(ReadLong(config, wxS("XYPosFrame_Y"), 60)));
+    m_xyPosFrame->Show(ReadBool(config, wxS("XYPosFrame_Visible"), true));
+
+    m_needleTesterFrame = new NeedleTesterFrame(this, ID_NEEDLETESTERFRAME, _("Needle Tester"), wxDefaultPosition,
+                                                wxSize(400, 300), kStyleD);
+    m_needleTesterFrame->SetView(m_view);
+    {
+        const wxSize own = m_needleTesterFrame->GetSize();
+        const long x = ReadLong(config, wxS("NeedleTesterFrame_X"), fx + fw - fw * 5 / 100 - own.x - 1);
+        const long y = ReadLong(config, wxS("NeedleTesterFrame_Y"), fh * 10 / 100);
+        m_needleTesterFrame->Move(int(x), int(y));
+        m_needleTesterFrame->Show(ReadBool(config, wxS("NeedleTesterFrame_Visible"), true));
+    }
     // The canvas follows the tree's selection (the root after the first build).
     if (m_view) m_view->UpdateSelection();
-    (void)kStyleB;
-    (void)kStyleD;
 }
 
 void DashEditFrame::SavePlacement(wxFileConfig& config) {
@@ -264,6 +309,12 @@ void DashEditFrame::SavePlacement(wxFileConfig& config) {
         config.Write(wxS("DashObjectView_Height"), long(r.height));
         config.Write(wxS("DashObjectView_Visible"), m_objectView->IsShown());
     }
+    if (m_xyPosFrame) {
+        const wxPoint at = m_xyPosFrame->GetPosition();
+        config.Write(wxS("XYPosFrame_X"), long(at.x));
+        config.Write(wxS("XYPosFrame_Y"), long(at.y));
+        config.Write(wxS("XYPosFrame_Visible"), m_xyPosFrame->IsShown());
+    }
     if (m_objectProperties) {
         const wxRect r = m_objectProperties->GetRect();
         config.Write(wxS("DashObjectProperties_X"), long(r.x));
@@ -271,6 +322,12 @@ void DashEditFrame::SavePlacement(wxFileConfig& config) {
         config.Write(wxS("DashObjectProperties_Width"), long(r.width));
         config.Write(wxS("DashObjectProperties_Height"), long(r.height));
         config.Write(wxS("DashObjectProperties_Visible"), m_objectProperties->IsShown());
+    }
+    if (m_needleTesterFrame) {
+        const wxPoint at = m_needleTesterFrame->GetPosition();
+        config.Write(wxS("NeedleTesterFrame_X"), long(at.x));
+        config.Write(wxS("NeedleTesterFrame_Y"), long(at.y));
+        config.Write(wxS("NeedleTesterFrame_Visible"), m_needleTesterFrame->IsShown());
     }
     config.Flush();
 }
@@ -365,8 +422,10 @@ void DashEditFrame::OnClose(wxCloseEvent& event) {
         SavePlacement(*config);
     }
     if (g_instance == this) g_instance = nullptr;
-    if (m_objectView) m_objectView->Hide();
-    if (m_objectProperties) m_objectProperties->Hide();
+    for (wxWindow* tool : {static_cast<wxWindow*>(m_objectView), ToolWindow(m_xyPosFrame),
+                           static_cast<wxWindow*>(m_objectProperties), ToolWindow(m_floatingStatusFrame),
+                           ToolWindow(m_needleTesterFrame)})
+        if (tool) tool->Hide();
     event.Skip();
 }
 

@@ -151,4 +151,6 @@ private:
     PFile* m_embeddedFile;
     PString m_dashboardName;
     bool m_maximizeAsked;  // the placement asked for a maximized frame
+    class ViewHost;
+    ViewHost* m_viewHost;  // owned
 };

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "canvasplaceholder.h"
+#include "ymbraboardview.h"
 #include "dasheditframe.h"
 #include "dashobjectproperties.h"
 #include "platform/pstring_wx.h"
@@ -258,6 +258,7 @@ wxTreeItemId DashObjectView::InsertObject(const wxTreeItemId& parent, YmbraObjec
 
 void DashObjectView::ReleaseAllItems() {
     DashEditFrame* frame = GetEditFrame();
+    if (frame && frame->GetView()) frame->GetView()->ClearSelection();
     if (frame && frame->GetObjectProperties()) frame->GetObjectProperties()->GetGrid()->Clear();
     if (m_tree) m_tree->DeleteAllItems();
     RefreshCanvasSelection();
@@ -505,6 +506,7 @@ void DashObjectView::RemoveAndDelete(const wxTreeItemId& item, YmbraObject* obje
     CommitGrid();
     DashEditFrame* frame = GetEditFrame();
     if (frame && frame->GetObjectProperties()) frame->GetObjectProperties()->GetGrid()->Clear();
+    if (frame && frame->GetView()) frame->GetView()->ClearSelection();
     m_tree->Delete(item);
     RefreshCanvasSelection();
     parent->RemoveChild(object);

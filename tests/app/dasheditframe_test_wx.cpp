@@ -14,6 +14,13 @@ namespace {
 
 using FrameTest = EditorTest;
 
+// A tool window of the frame by id and title.
+wxWindow* FindTool(DashEditFrame* frame, int id, const wxString& title) {
+    for (wxWindow* child : frame->GetChildren())
+        if (child->IsTopLevel() && child->GetId() == id && child->GetLabel() == title) return child;
+    return nullptr;
+}
+
 TEST_F(FrameTest, ShowEditorMakesOneFrame) {
     EXPECT_EQ(DashEditFrame::GetInstance(), nullptr);
     DashShowEditor();
@@ -73,6 +80,15 @@ TEST_F(FrameTest, PlacementAndVisibilityPersist) {
                                area.y + area.height - area.height * 20 / 100 - 350 - 1);
     EXPECT_EQ(properties->GetPosition(), propertiesAt);
     EXPECT_EQ(tree->GetPosition(), wxPoint(area.width * 5 / 100, area.height * 50 / 100));
+    wxWindow* xy = FindTool(frame, ID_XYPOSFRAME, wxS("XY Pos"));
+    ASSERT_NE(xy, nullptr);
+    EXPECT_EQ(xy->GetPosition(), wxPoint(10, 60));
+    wxWindow* tester = FindTool(frame, ID_NEEDLETESTERFRAME, wxS("Needle Tester"));
+    ASSERT_NE(tester, nullptr);
+    EXPECT_EQ(tester->GetPosition(),
+              wxPoint(area.x + area.width - area.width * 5 / 100 - tester->GetSize().x - 1, area.height * 10 / 100));
+    EXPECT_TRUE(xy->IsShown());
+    EXPECT_TRUE(tester->IsShown());
 
     Command(frame, ID_DASHEDIT_VIEW_OBJECTS);
     EXPECT_FALSE(tree->IsShown());

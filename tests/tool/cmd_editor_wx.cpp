@@ -31,7 +31,7 @@
 #include "dasheditframe.h"
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
-#include "canvasplaceholder.h"
+#include "ymbraboardview.h"
 #include "pgraphics/pgpath.h"
 #include "platform/pstring_wx.h"
 #include "quorvi/ydash.h"
@@ -105,13 +105,23 @@ std::string GridAnswer(DashEditFrame* frame) {
 std::string CanvasAnswer(DashEditFrame* frame) {
     char line[256];
     std::string out;
-    wxWindow* canvas = frame->GetView();
+    YmbraboardView* canvas = frame->GetView();
     if (!canvas) return out;
-    const wxPoint origin = canvas->ClientToScreen(wxPoint(0, 0));
-    const wxSize size = canvas->GetClientSize();
+    const wxPoint origin = canvas->GetCanvasOrigin();
+    const wxSize size = canvas->GetCanvasSize();
     std::snprintf(line, sizeof line, "origin %d %d\nsize %d %d\n", origin.x, origin.y, size.x, size.y);
     out += line;
-    out += "box none\n";
+    double x0, y0, x1, y1;
+    if (canvas->GetBoxPixels(&x0, &y0, &x1, &y1)) {
+        std::snprintf(line, sizeof line, "box %.3f %.3f %.3f %.3f\n", x0, y0, x1, y1);
+        out += line;
+    } else {
+        out += "box none\n";
+    }
+    for (const YmbraboardView::HandleInfo& handle : canvas->GetHandles()) {
+        std::snprintf(line, sizeof line, "handle %d %d %d\n", handle.kind, handle.x, handle.y);
+        out += line;
+    }
     return out;
 }
 
