@@ -114,6 +114,8 @@ TEST_F(FrameTest, PlacementAndVisibilityPersist) {
     EXPECT_FALSE(frame->GetObjectView()->IsShown());
     EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_DASHEDIT_VIEW_OBJECTS));
     EXPECT_TRUE(frame->GetObjectProperties()->IsShown());
+    // Under a window manager the placement is applied again once the windows are mapped.
+    RunUntil([&] { return frame->GetObjectProperties()->GetPosition() == movedTo; }, 2000);
     EXPECT_EQ(frame->GetObjectProperties()->GetPosition(), movedTo);
     Command(frame, ID_DASHEDIT_VIEW_OBJECTS);
     EXPECT_TRUE(frame->GetObjectView()->IsShown());
