@@ -17,6 +17,7 @@
 #include "quorvi/yline.h"
 #include "quorvi/ystatetracker.h"
 #include "quorvi/ytext.h"
+#include "quorvi/yxmlfile.h"
 
 using namespace editor_test;
 
@@ -475,6 +476,28 @@ TEST_F(ObjectViewTest, ClipboardOutlivesTheFrame) {
     ASSERT_EQ(layer->GetChildCount(), 1u);
     EXPECT_EQ(layer->GetFirstChild()->GetType(), YMBRA_TYPE_NEEDLE);
     frame = second;
+}
+
+// Large and deeply nested files: the tree mirrors them (built and labelled without recursion).
+TEST_F(ObjectViewTest, LargeAndDeepFilesLoadIntoTheTree) {
+    using editor_fixtures::Object;
+    std::string lines;
+    for (int i = 0; i < 199; ++i) lines += Object(100, "<visible>" + std::string(i % 7 ? "yes" : "no") + "</visible>");
+    std::string containers;
+    for (int i = 0; i < 100; ++i) containers += Object(3, "<visible>yes</visible><scale_x>1</scale_x><scale_y>1</scale_y>", lines);
+    // The reader's own limit on nesting: the deepest chain a file may hold below the layer.
+    std::string deep = Object(100, "<visible>yes</visible>");
+    for (int i = 0; i < YMBRA_MAX_OBJECT_DEPTH - 3; ++i)
+        deep = Object(3, "<visible>yes</visible><scale_x>1</scale_x><scale_y>1</scale_y>", deep);
+    ASSERT_NO_FATAL_FAILURE(Load(editor_fixtures::Document(editor_fixtures::Layer("Background", containers) +
+                                                           editor_fixtures::Layer("Deep", deep))));
+    EXPECT_TRUE(MirrorsObjects(view));
+    const std::vector<wxTreeItemId> items = PreOrder(tree);
+    EXPECT_EQ(items.size(), size_t(1 + 2 + 100 * 200 + (YMBRA_MAX_OBJECT_DEPTH - 3) + 1));
+    EXPECT_EQ(tree->GetItemTextColour(items[3]), wxColour(255, 0, 0));
+    EXPECT_NE(tree->GetItemTextColour(items[4]), wxColour(255, 0, 0));
+    Select(view, items.back());
+    EXPECT_EQ(view->GetSelectedObject()->GetType(), YMBRA_TYPE_LINE);
 }
 
 // A right click on an item opens the context menu; a pick from it runs on the clicked object.
