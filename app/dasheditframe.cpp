@@ -15,6 +15,7 @@
 #include "ymbraboardview.h"
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
+#include "embeddedicons.h"
 #include "needletesterframe.h"
 #include "xyposframe.h"
 #include "platform/pconfig_wx.h"
@@ -41,9 +42,6 @@ wxString FileWildcard() {
     // GTK takes no empty pair at the end of the list.
     return _("Quorvi Files (*.qvx)|*.qvx|All Files (*.*)|*.*");
 }
-
-// The icon of an entry of the embedded icon archive; null until the archive is part of the build.
-wxIcon LoadEmbeddedIconEntry(const wxString&) { return wxIcon(); }
 
 long ReadLong(wxFileConfig& config, const wxString& name, long fallback) {
     long value = fallback;
@@ -399,7 +397,7 @@ bool DashEditFrame::IsOptionChecked(int id) const {
     return bar && bar->FindItem(id) && bar->IsChecked(id);
 }
 
-wxIcon DashEditFrame::GetIconResource(const wxString& name) { return LoadEmbeddedIconEntry(name); }
+wxIcon DashEditFrame::GetIconResource(const wxString& name) { return LoadEmbeddedIcon(name); }
 
 // ---- View and Options ----
 

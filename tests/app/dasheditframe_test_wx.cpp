@@ -121,6 +121,14 @@ TEST_F(FrameTest, PlacementAndVisibilityPersist) {
     EXPECT_TRUE(frame->GetObjectView()->IsShown());
 }
 
+TEST_F(FrameTest, WindowIconsComeFromTheEmbeddedArchive) {
+    DashEditFrame* frame = OpenEditor();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->GetIcon().IsOk());
+    EXPECT_EQ(DashEditFrame::GetIconResource(wxS("images/gauge32x32.png")).GetWidth(), 32);
+    EXPECT_FALSE(DashEditFrame::GetIconResource(wxS("images/missing.png")).IsOk());
+}
+
 // The close box of a tool window hides it; the View menu follows and shows it again.
 TEST_F(FrameTest, ToolWindowsHideInsteadOfClosing) {
     DashEditFrame* frame = OpenEditor();
