@@ -11,6 +11,7 @@
 #include <set>
 
 #include "editor_fixtures.h"
+#include "ymbraboardview.h"
 #include "editor_test_util.h"
 #include "platform/pstring_wx.h"
 #include "quorvi/ycontainer.h"
@@ -389,7 +390,10 @@ TEST_F(ObjectViewTest, CopyCutAndPaste) {
     // Cut: the clipboard holds a copy of the object, the object and its item are gone, and the tree
     // selects something else later (the grid and canvas must not touch the deleted object).
     SelectObject(ellipse);
+    ASSERT_EQ(frame->GetView()->GetSelectedObject(), ellipse);
     Command(view, ID_OBJMENU_CUT);
+    EXPECT_EQ(frame->GetView()->GetSelectedObject(), nullptr);
+    cairo_surface_destroy(frame->GetView()->RenderToSurface());
     EXPECT_EQ(Layer(0)->GetChildCount(), 4u);
     EXPECT_EQ(DashObjectView::GetClipboard()->GetType(), YMBRA_TYPE_ELLIPSE);
     EXPECT_TRUE(MirrorsObjects(view));
