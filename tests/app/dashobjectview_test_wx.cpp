@@ -312,6 +312,20 @@ TEST_F(ObjectViewTest, PendingGridValueGoesToThePreviousSelection) {
     EXPECT_EQ(view->GetSelectedObject(), Layer(1));
 }
 
+// A selection made while the property window is hidden still refills its grid; the View menu shows
+// the window again with the current selection's entries.
+TEST_F(ObjectViewTest, HiddenPropertyWindowFollowsTheSelection) {
+    DashObjectProperties* properties = frame->GetObjectProperties();
+    properties->Hide();
+    SelectObject(Layer(1));
+    wxPropertyGrid* grid = properties->GetGrid();
+    ASSERT_NE(grid->GetPropertyByName(wxS("Object_Description")), nullptr);
+    EXPECT_EQ(grid->GetPropertyByName(wxS("Object_Description"))->GetValueAsString(), wxS("Foreground"));
+    Command(frame, ID_DASHEDIT_VIEW_PROPERTIES);
+    EXPECT_TRUE(properties->IsShown());
+    EXPECT_EQ(grid->GetPropertyByName(wxS("Object_Description"))->GetValueAsString(), wxS("Foreground"));
+}
+
 // Moving keeps the items in step with the objects; the ends do nothing; the lowest layer whose
 // picture changed is redrawn.
 TEST_F(ObjectViewTest, MoveUpAndDown) {
