@@ -254,7 +254,7 @@ TEST_F(CanvasTest, EscapeDuringADragRestoresTheObject) {
         const BoxPx before = Box();
         for (int handle : {8, 7, 3}) {
             DragHandle(handle, 40, 24, false);
-            if (commit) EXPECT_NE(rect->GetCenterPoint().x, 50) << handle;
+            if (commit) { EXPECT_NE(rect->GetCenterPoint().x, 50) << handle; }
             sim.Char(WXK_ESCAPE);
             ASSERT_TRUE(Pump([&] { return !view->IsDragging(); }, 2000)) << handle;
             EXPECT_FALSE(view->HasCapture());

@@ -187,7 +187,7 @@ TEST_F(TransformBoxTest, RotateDragTurnsOnlyTheAngleAndShiftSnapsDownTo15Degrees
         ASSERT_TRUE(box.ApplyDrag(x, y, options, c.snap));
         box.ResetDrag();
         EXPECT_NEAR(container->GetRotationAngle(), c.expected, 0.5) << c.degrees;
-        if (c.snap) EXPECT_DOUBLE_EQ(std::fmod(container->GetRotationAngle(), 15.0), 0.0);
+        if (c.snap) { EXPECT_DOUBLE_EQ(std::fmod(container->GetRotationAngle(), 15.0), 0.0); }
         EXPECT_DOUBLE_EQ(rect->GetCenterPoint().x, 30);
         EXPECT_DOUBLE_EQ(rect->GetCenterPoint().y, 25);
         EXPECT_DOUBLE_EQ(rect->GetSize().x, 20);

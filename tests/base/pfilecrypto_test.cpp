@@ -376,7 +376,7 @@ TEST(PFileCrypto, BrokenFilesGiveTheirStatus) {
         EXPECT_EQ(r.open, c.open) << c.what;
         EXPECT_EQ(r.read, c.read) << c.what;
         EXPECT_EQ(r.data.size(), c.delivered) << c.what;
-        if (c.delivered) EXPECT_TRUE(std::equal(r.data.begin(), r.data.end(), data.begin())) << c.what;
+        if (c.delivered) { EXPECT_TRUE(std::equal(r.data.begin(), r.data.end(), data.begin())) << c.what; }
     }
     // A version-2 file without its trailer can still be read; only its size is unknown.
     ReadResult r = ReadBytes(with([](Bytes& b) { b[b.size() - 4] = 0; }));

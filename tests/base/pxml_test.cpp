@@ -214,7 +214,7 @@ TEST(PXml, FailedLoadsLeaveNoDocument) {
     for (const std::string& bytes : cases) {
         ASSERT_EQ(1, LoadText(xml, "<ok/>"));
         PFileMemoryBuffer file;
-        if (!bytes.empty()) ASSERT_EQ(PFILE_OK, file.OpenOnBuffer(bytes.data(), static_cast<int64_t>(bytes.size())));
+        if (!bytes.empty()) { ASSERT_EQ(PFILE_OK, file.OpenOnBuffer(bytes.data(), static_cast<int64_t>(bytes.size()))); }
         EXPECT_EQ(0, bytes.empty() ? LoadText(xml, bytes) : xml.Load(&file)) << i;
         EXPECT_EQ(nullptr, xml.GetRootElement()) << i;
         ++i;
@@ -447,9 +447,10 @@ TEST(PXml, BlobsAreCheckedBeforeTheyAreCopied) {
         PMemoryBuffer buffer;
         buffer.Allocate(3);
         EXPECT_EQ(c.bufferResult, xml.GetChildBlob(xml.GetRootElement(), u"b", buffer)) << i;
-        if (c.bufferResult && c.result)
+        if (c.bufferResult && c.result) {
             EXPECT_EQ(c.bytes, std::string(reinterpret_cast<char*>(buffer.GetData()), buffer.GetSize())) << i;
-        if (!c.bufferResult) EXPECT_EQ(3, buffer.GetSize()) << i;  // left as it was
+        }
+        if (!c.bufferResult) { EXPECT_EQ(3, buffer.GetSize()) << i; }  // left as it was
         ++i;
     }
     EXPECT_EQ(0, PXmlPugiXml(XML_TEXT_WIDE).GetChildBlob(nullptr, u"b", nullptr, 0));
@@ -523,7 +524,7 @@ TEST(PXml, WhiteSpaceTextsSurviveASaveAndALoad) {
     const char16_t* const texts[] = {u" ", u"   ", u"\n", u"\t \n ", u"\r\n", u"  a  ", u""};
     Document document(XmlNewDocument());
     TiXmlElement* root = XmlAddChildElement(document.get(), u"r");
-    for (const char16_t* text : texts) XmlLinkChild(root, XmlNewElement(u"t"));
+    for (size_t n = 0; n < sizeof texts / sizeof texts[0]; ++n) XmlLinkChild(root, XmlNewElement(u"t"));
     int i = 0;
     for (TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) XmlSetElementText(e, texts[i++]);
     for (int type : {XML_STORAGE_PLAIN, XML_STORAGE_CONTAINER}) {

@@ -99,10 +99,10 @@ TEST(ArcsAndWedges, ArcSweeps) {
         Canvas canvas(400, 400);
         Draw(canvas, arc);
         for (double a : c.filledAt) {
-            if (a >= 0) EXPECT_EQ(kWhite, At(canvas, a, 20)) << c.what << " at " << a;
+            if (a >= 0) { EXPECT_EQ(kWhite, At(canvas, a, 20)) << c.what << " at " << a; }
         }
         for (double a : c.emptyAt) {
-            if (a >= 0) EXPECT_EQ(0u, At(canvas, a, 20)) << c.what << " at " << a;
+            if (a >= 0) { EXPECT_EQ(0u, At(canvas, a, 20)) << c.what << " at " << a; }
         }
         // The hole of the whole ring stays unfilled.
         EXPECT_EQ(0u, At(canvas, 0, 10)) << c.what;
@@ -143,10 +143,10 @@ TEST(ArcsAndWedges, WedgeSweeps) {
         Draw(canvas, wedge);
         const double r = c.sweep < 0 ? 5 : 12;
         for (double a : c.filledAt) {
-            if (a >= 0) EXPECT_EQ(kWhite, At(canvas, a, r)) << c.what << " at " << a;
+            if (a >= 0) { EXPECT_EQ(kWhite, At(canvas, a, r)) << c.what << " at " << a; }
         }
         for (double a : c.emptyAt) {
-            if (a >= 0) EXPECT_EQ(0u, At(canvas, a, 12)) << c.what << " at " << a;
+            if (a >= 0) { EXPECT_EQ(0u, At(canvas, a, 12)) << c.what << " at " << a; }
         }
     }
 }

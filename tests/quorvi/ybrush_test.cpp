@@ -155,7 +155,7 @@ TEST(Brush, FillsThatCannotBeMadeLeaveTheContextUsable) {
         Fill(canvas, brush, 0, 0, 50, 50);
         EXPECT_EQ(CAIRO_STATUS_SUCCESS, canvas.status()) << c.what;
         EXPECT_TRUE(cairo_has_current_point(canvas.cr())) << c.what;
-        if (!c.filled) EXPECT_EQ(0u, canvas.Pixel(10, 10)) << c.what << ": nothing filled";
+        if (!c.filled) { EXPECT_EQ(0u, canvas.Pixel(10, 10)) << c.what << ": nothing filled"; }
         canvas.FillDeviceRect(30, 30, 10, 10, 0, 1, 0);
         EXPECT_EQ(kGreen, canvas.Pixel(35, 35)) << c.what << ": the next shape is drawn";
     }

@@ -321,7 +321,7 @@ TEST(Pictures, UnusablePicturesDrawNothingButTheChildrenAndWhatFollows) {
         EXPECT_EQ(CAIRO_STATUS_SUCCESS, canvas.status()) << c.what;
         EXPECT_EQ(1, child->renders) << c.what;
         EXPECT_FALSE(picture.IsDirty()) << c.what;
-        if (c.shows != kSomething) EXPECT_EQ(c.shows == kPlaceholder ? kWhite : 0u, canvas.Pixel(50, 50)) << c.what;
+        if (c.shows != kSomething) { EXPECT_EQ(c.shows == kPlaceholder ? kWhite : 0u, canvas.Pixel(50, 50)) << c.what; }
         EXPECT_EQ(c.shows == kPlaceholder, picture.GetImage().GetWidth() == 0) << c.what;
         YmbraRectangle next;
         next.GetBrush().SetColor(PGColor(0, 255, 0, 255));
