@@ -1,0 +1,5 @@
+#include "pointpicking.h"
+
+bool PickPointOnEditorCanvas(PGPoint&) { return false; }
+
+YmbraObject* EditorSelectedObject() { return nullptr; }
