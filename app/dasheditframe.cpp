@@ -11,9 +11,10 @@
 #include <wx/sizer.h>
 
 #include "base/pfile.h"
-#include "canvasplaceholder.h"
+#include "ymbraboardview.h"
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
+#include "floatingstatusframe.h"
 #include "platform/pconfig_wx.h"
 #include "platform/pstring_wx.h"
 #include "quorvi/yboard.h"
@@ -56,7 +57,7 @@ bool ReadBool(wxFileConfig& config, const wxString& name, bool fallback) {
 
 // The tool windows that other parts of the editor add; none of them exists yet.
 wxWindow* ToolWindow(XYPosFrame*) { return nullptr; }
-wxWindow* ToolWindow(FloatingStatusFrame*) { return nullptr; }
+wxWindow* ToolWindow(FloatingStatusFrame* frame) { return frame; }
 wxWindow* ToolWindow(NeedleTesterFrame*) { return nullptr; }
 
 }  // namespace
@@ -233,6 +234,8 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
         m_objectView->SetSize(int(x), int(y), int(w), int(h), wxSIZE_AUTO);
         m_objectView->Show(ReadBool(config, wxS("DashObjectView_Visible"), true));
     }
+    // The point-picking status window stays hidden until a pick starts.
+    m_floatingStatusFrame = new FloatingStatusFrame(this, ID_FLOATINGSTATUSFRAME, _("Floating Status Frame"));
     // The canvas follows the tree's selection (the root after the first build).
     if (m_view) m_view->UpdateSelection();
     (void)kStyleB;

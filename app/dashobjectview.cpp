@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "canvasplaceholder.h"
+#include "ymbraboardview.h"
 #include "dasheditframe.h"
 #include "dashobjectproperties.h"
 #include "platform/pstring_wx.h"

@@ -1,5 +1,18 @@
 #include "pointpicking.h"
 
-bool PickPointOnEditorCanvas(PGPoint&) { return false; }
+#include "dasheditframe.h"
+#include "dashobjectview.h"
+#include "floatingstatusframe.h"
 
-YmbraObject* EditorSelectedObject() { return nullptr; }
+bool PickPointOnEditorCanvas(PGPoint& point) {
+    DashEditFrame* editor = DashEditFrame::GetInstance();
+    FloatingStatusFrame* status = editor ? editor->GetFloatingStatusFrame() : nullptr;
+    if (!status) return false;
+    return status->PickPoint(point);
+}
+
+YmbraObject* EditorSelectedObject() {
+    DashEditFrame* editor = DashEditFrame::GetInstance();
+    DashObjectView* tree = editor ? editor->GetObjectView() : nullptr;
+    return tree ? tree->GetSelectedObject() : nullptr;
+}
