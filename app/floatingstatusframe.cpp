@@ -3,11 +3,13 @@
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/evtloop.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dasheditframe.h"
@@ -141,6 +143,20 @@ void FloatingStatusFrame::CreateControls() {
     Centre(wxBOTH);
 }
 
+bool FloatingStatusFrame::IsMapped() const {
+    GtkWidget* widget = GetHandle();
+    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+    return window && gtk_widget_get_mapped(widget) && !(gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN);
+}
+
+bool FloatingStatusFrame::PointerGrabbed() const {
+    GtkWidget* widget = GetHandle();
+    GdkDisplay* display = widget ? gtk_widget_get_display(widget) : nullptr;
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    return pointer && gdk_display_device_is_grabbed(display, pointer);
+}
+
 DashEditFrame* FloatingStatusFrame::GetEditor() const { return wxDynamicCast(GetParent(), DashEditFrame); }
 
 void FloatingStatusFrame::SetDescription(const wxString& text) {
@@ -196,22 +212,44 @@ bool FloatingStatusFrame::PickPoint(PGPoint& point) {
     if (m_panel) m_panel->SetFocus();
 
     // Under a window manager the capture takes only once the window is mapped.
-    const wxLongLong mapDeadline = wxGetLocalTimeMillis() + 2000;
-    while (!gtk_widget_get_mapped(GetHandle()) && wxGetLocalTimeMillis() < mapDeadline) {
-        while (wxTheApp->Pending()) wxTheApp->Dispatch();
-        wxMilliSleep(5);
+    // The loop of the pick: the running one (a modal dialog's, the application's), or one of its own
+    // when none runs.
+    std::unique_ptr<wxEventLoopBase> ownLoop;
+    std::unique_ptr<wxEventLoopActivator> activator;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop) {
+        ownLoop.reset(new wxGUIEventLoop);
+        activator.reset(new wxEventLoopActivator(ownLoop.get()));
+        loop = ownLoop.get();
+    }
+    // Dispatches what is pending, a bounded number per pass; true when there was something.
+    auto dispatchPending = [loop]() {
+        bool busy = false;
+        for (int i = 0; i < 200 && loop->Pending(); ++i) {
+            loop->Dispatch();
+            busy = true;
+        }
+        if (wxTheApp) wxTheApp->ProcessPendingEvents();
+        return busy;
+    };
+
+    // The capture takes only once the display has mapped the window (a window manager maps it
+    // later): until the display holds the pointer grab, let go and try again.
+    const wxLongLong mapDeadline = wxGetLocalTimeMillis() + 3000;
+    while (wxGetLocalTimeMillis() < mapDeadline) {
+        if (IsMapped()) {
+            if (!HasCapture()) CaptureMouse();
+            if (PointerGrabbed()) break;
+            if (HasCapture()) ReleaseMouse();
+        }
+        if (!dispatchPending()) wxMilliSleep(5);
     }
     if (!HasCapture()) CaptureMouse();
 
     // The loop dispatches what is pending (input, paints, timers) and sleeps briefly when nothing is;
     // it sends no idle events.
     while (!m_cancelled && !m_picked) {
-        bool busy = false;
-        for (int i = 0; i < 200 && wxTheApp->Pending(); ++i) {
-            wxTheApp->Dispatch();
-            busy = true;
-        }
-        wxTheApp->ProcessPendingEvents();
+        const bool busy = dispatchPending();
         if (m_cancelled || m_picked) break;
         if (!busy) wxMilliSleep(10);
     }
@@ -220,6 +258,12 @@ bool FloatingStatusFrame::PickPoint(PGPoint& point) {
     if (picked) point = PGPoint(Thousandths(m_pickedPoint.x), Thousandths(m_pickedPoint.y));
     if (HasCapture()) ReleaseMouse();
     Hide();
+    // The unmapping must be seen before the next pick grabs the mouse: an unmapping that the toolkit
+    // learns of later would break that pick's capture.
+    gdk_display_sync(gtk_widget_get_display(GetHandle()));
+    const wxLongLong unmapDeadline = wxGetLocalTimeMillis() + 1000;
+    while (dispatchPending() && wxGetLocalTimeMillis() < unmapDeadline) {
+    }
     RestoreToolWindows();
     m_picking = false;
     return picked;
