@@ -3,6 +3,7 @@
 #include <wx/filedlg.h>
 
 #include <algorithm>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/iconbndl.h>
 #include <wx/menu.h>
@@ -15,6 +16,9 @@
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
 #include "floatingstatusframe.h"
+#include "embeddedicons.h"
+#include "needletesterframe.h"
+#include "xyposframe.h"
 #include "platform/pconfig_wx.h"
 #include "platform/pstring_wx.h"
 #include "quorvi/yboard.h"
@@ -40,9 +44,6 @@ wxString FileWildcard() {
     return _("Quorvi Files (*.qvx)|*.qvx|All Files (*.*)|*.*");
 }
 
-// The icon of an entry of the embedded icon archive; null until the archive is part of the build.
-wxIcon LoadEmbeddedIconEntry(const wxString&) { return wxIcon(); }
-
 long ReadLong(wxFileConfig& config, const wxString& name, long fallback) {
     long value = fallback;
     if (!config.Read(name, &value)) return fallback;
@@ -55,12 +56,36 @@ bool ReadBool(wxFileConfig& config, const wxString& name, bool fallback) {
     return value;
 }
 
-// The tool windows that other parts of the editor add; none of them exists yet.
-wxWindow* ToolWindow(XYPosFrame*) { return nullptr; }
+// The tool windows, destroyed with the frame.
+wxWindow* ToolWindow(XYPosFrame* frame) { return frame; }
 wxWindow* ToolWindow(FloatingStatusFrame* frame) { return frame; }
-wxWindow* ToolWindow(NeedleTesterFrame*) { return nullptr; }
+wxWindow* ToolWindow(NeedleTesterFrame* frame) { return frame; }
 
 }  // namespace
+
+// What the canvas asks of the editor: the tree's selection, the property refresh after a drag, the
+// position window and the modified flag.
+class DashEditFrame::ViewHost : public YmbraboardViewHost {
+public:
+    explicit ViewHost(DashEditFrame* frame) : m_frame(frame) {}
+    bool HasObjectView() override { return m_frame->GetObjectView() != nullptr; }
+    YmbraObject* GetSelectedObject() override {
+        return m_frame->GetObjectView() ? m_frame->GetObjectView()->GetSelectedObject() : nullptr;
+    }
+    void OnSelChanged() override {
+        if (m_frame->GetObjectView()) {
+            wxTreeEvent none;
+            m_frame->GetObjectView()->OnSelChanged(none);
+        } else if (m_frame->GetView()) {
+            m_frame->GetView()->UpdateSelection();
+        }
+    }
+    XYPosFrame* GetXYPosFrame() override { return m_frame->GetXYPosFrame(); }
+    void SetModified(bool modified) override { m_frame->SetModified(modified); }
+
+private:
+    DashEditFrame* m_frame;
+};
 
 wxIMPLEMENT_DYNAMIC_CLASS(DashEditFrame, wxFrame);
 
@@ -96,6 +121,8 @@ DashEditFrame::DashEditFrame(wxWindow* parent, wxWindowID id, const wxString& ca
 
 DashEditFrame::~DashEditFrame() {
     if (g_instance == this) g_instance = nullptr;
+    m_placementTimer.Stop();
+    m_placements.clear();
     // The tool windows go first, while the canvas and its dashboard still exist; the accessors
     // answer null from here on.
     wxWindow* tools[] = {m_objectView, m_objectProperties, ToolWindow(m_xyPosFrame),
@@ -106,6 +133,8 @@ DashEditFrame::~DashEditFrame() {
     m_floatingStatusFrame = nullptr;
     m_needleTesterFrame = nullptr;
     for (wxWindow* tool : tools) delete tool;
+    if (m_view) m_view->SetHost(nullptr);
+    delete m_viewHost;
 }
 
 void DashEditFrame::Init() {
@@ -121,6 +150,8 @@ void DashEditFrame::Init() {
     m_savedFlag = nullptr;
     m_embeddedFile = nullptr;
     m_dashboardName.Clear();
+    m_maximizeAsked = false;
+    m_viewHost = nullptr;
 }
 
 bool DashEditFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
@@ -143,12 +174,16 @@ bool DashEditFrame::Create(wxWindow* parent, wxWindowID id, const wxString& capt
     const long y = ReadLong(*config, wxS("Quorvi_Y"), 0);
     const long width = ReadLong(*config, wxS("Quorvi_Width"), 800);
     const long height = ReadLong(*config, wxS("Quorvi_Height"), 600);
+    m_maximizeAsked = maximized;
     if (maximized)
         Maximize(true);
     else
         SetSize(int(x), int(y), int(width), int(height), wxSIZE_AUTO);
 
     CreateToolWindows(*config);
+    m_placementTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &DashEditFrame::OnPlacementTimer, this, m_placementTimer.GetId());
+    m_placementTimer.StartOnce(300);
     UpdateTitle();
     SetFocus();
     return true;
@@ -203,14 +238,22 @@ void DashEditFrame::CreateControls() {
     SetSizer(sizer);
     m_view = new YmbraboardView(this, ID_DASHEDIT_CANVAS, wxDefaultPosition, wxDefaultSize,
                                 wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
+    m_viewHost = new ViewHost(this);
+    m_view->SetHost(m_viewHost);
     sizer->Add(m_view, 1, wxEXPAND, 5);
 }
 
 void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
-    const wxPoint framePos = GetPosition();
-    const wxSize frameSize = GetSize();
-    const int fx = framePos.x, fy = framePos.y, fw = frameSize.x, fh = frameSize.y;
+    // A frame asked to maximize gets its size from the window manager later, so the tool windows
+    // are placed on the area it is going to fill: the work area of its display.
+    wxRect frameRect = GetRect();
+    if (IsMaximized() || m_maximizeAsked) {
+        const int display = wxDisplay::GetFromWindow(this);
+        frameRect = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    }
+    const int fx = frameRect.x, fy = frameRect.y, fw = frameRect.width, fh = frameRect.height;
 
+    bool showProperties = true;
     m_objectProperties = new DashObjectProperties(this, ID_DASHOBJECTPROPERTIES, _("Dashboard Object Properties"),
                                                   wxDefaultPosition, wxSize(300, 350), kStyleA);
     {
@@ -219,8 +262,10 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
         const long y = ReadLong(config, wxS("DashObjectProperties_Y"), fy + fh - fh * 20 / 100 - own.y - 1);
         const long w = ReadLong(config, wxS("DashObjectProperties_Width"), own.x);
         const long h = ReadLong(config, wxS("DashObjectProperties_Height"), own.y);
-        m_objectProperties->SetSize(int(x), int(y), int(w), int(h), wxSIZE_AUTO);
-        m_objectProperties->Show(ReadBool(config, wxS("DashObjectProperties_Visible"), true));
+        // Size first, then position: a window manager may drop a position that comes with a size.
+        m_objectProperties->SetSize(int(w), int(h));
+        m_objectProperties->Move(int(x), int(y));
+        showProperties = ReadBool(config, wxS("DashObjectProperties_Visible"), true);
     }
 
     m_objectView = new DashObjectView(this, ID_DASHOBJECTVIEW, _("Dashboard Object View"), wxDefaultPosition,
@@ -231,15 +276,35 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
         const long y = ReadLong(config, wxS("DashObjectView_Y"), fh * 50 / 100);
         const long w = ReadLong(config, wxS("DashObjectView_Width"), own.x);
         const long h = ReadLong(config, wxS("DashObjectView_Height"), own.y);
-        m_objectView->SetSize(int(x), int(y), int(w), int(h), wxSIZE_AUTO);
+        m_objectView->SetSize(int(w), int(h));
+        m_objectView->Move(int(x), int(y));
         m_objectView->Show(ReadBool(config, wxS("DashObjectView_Visible"), true));
     }
+    m_objectProperties->Show(showProperties);
+    m_placements.push_back({m_objectView, m_objectView->GetPosition()});
+    m_placements.push_back({m_objectProperties, m_objectProperties->GetPosition()});
+
+    m_xyPosFrame = new XYPosFrame(this, ID_XYPOSFRAME, _("XY Pos"), wxDefaultPosition, wxDefaultSize, kStyleB);
+    m_xyPosFrame->Move(int(ReadLong(config, wxS("XYPosFrame_X"), 10)),
+                       int(ReadLong(config, wxS("XYPosFrame_Y"), 60)));
+    m_xyPosFrame->Show(ReadBool(config, wxS("XYPosFrame_Visible"), true));
+
+    m_needleTesterFrame = new NeedleTesterFrame(this, ID_NEEDLETESTERFRAME, _("Needle Tester"), wxDefaultPosition,
+                                                wxSize(400, 300), kStyleD);
+    m_needleTesterFrame->SetView(m_view);
+    {
+        const wxSize own = m_needleTesterFrame->GetSize();
+        const long x = ReadLong(config, wxS("NeedleTesterFrame_X"), fx + fw - fw * 5 / 100 - own.x - 1);
+        const long y = ReadLong(config, wxS("NeedleTesterFrame_Y"), fh * 10 / 100);
+        m_needleTesterFrame->Move(int(x), int(y));
+        m_needleTesterFrame->Show(ReadBool(config, wxS("NeedleTesterFrame_Visible"), true));
+    }
+    m_placements.push_back({m_xyPosFrame, m_xyPosFrame->GetPosition()});
+    m_placements.push_back({m_needleTesterFrame, m_needleTesterFrame->GetPosition()});
     // The point-picking status window stays hidden until a pick starts.
     m_floatingStatusFrame = new FloatingStatusFrame(this, ID_FLOATINGSTATUSFRAME, _("Floating Status Frame"));
     // The canvas follows the tree's selection (the root after the first build).
     if (m_view) m_view->UpdateSelection();
-    (void)kStyleB;
-    (void)kStyleD;
 }
 
 void DashEditFrame::SavePlacement(wxFileConfig& config) {
@@ -257,6 +322,12 @@ void DashEditFrame::SavePlacement(wxFileConfig& config) {
         config.Write(wxS("DashObjectView_Height"), long(r.height));
         config.Write(wxS("DashObjectView_Visible"), m_objectView->IsShown());
     }
+    if (m_xyPosFrame) {
+        const wxPoint at = m_xyPosFrame->GetPosition();
+        config.Write(wxS("XYPosFrame_X"), long(at.x));
+        config.Write(wxS("XYPosFrame_Y"), long(at.y));
+        config.Write(wxS("XYPosFrame_Visible"), m_xyPosFrame->IsShown());
+    }
     if (m_objectProperties) {
         const wxRect r = m_objectProperties->GetRect();
         config.Write(wxS("DashObjectProperties_X"), long(r.x));
@@ -265,7 +336,25 @@ void DashEditFrame::SavePlacement(wxFileConfig& config) {
         config.Write(wxS("DashObjectProperties_Height"), long(r.height));
         config.Write(wxS("DashObjectProperties_Visible"), m_objectProperties->IsShown());
     }
+    if (m_needleTesterFrame) {
+        const wxPoint at = m_needleTesterFrame->GetPosition();
+        config.Write(wxS("NeedleTesterFrame_X"), long(at.x));
+        config.Write(wxS("NeedleTesterFrame_Y"), long(at.y));
+        config.Write(wxS("NeedleTesterFrame_Visible"), m_needleTesterFrame->IsShown());
+    }
     config.Flush();
+}
+
+void DashEditFrame::OnPlacementTimer(wxTimerEvent&) {
+    for (const Placement& placement : m_placements) {
+        if (!placement.window || !placement.window->IsShown()) continue;
+        // The toolkit may still believe the window is where it was asked to be: a move elsewhere
+        // first makes the second one reach the window manager.
+        placement.window->Move(placement.position + wxPoint(1, 1));
+        placement.window->Move(placement.position);
+        placement.window->Raise();
+    }
+    m_placements.clear();
 }
 
 DashEditFrame* DashEditFrame::GetInstance() { return g_instance; }
@@ -311,7 +400,7 @@ bool DashEditFrame::IsOptionChecked(int id) const {
     return bar && bar->FindItem(id) && bar->IsChecked(id);
 }
 
-wxIcon DashEditFrame::GetIconResource(const wxString& name) { return LoadEmbeddedIconEntry(name); }
+wxIcon DashEditFrame::GetIconResource(const wxString& name) { return LoadEmbeddedIcon(name); }
 
 // ---- View and Options ----
 
@@ -358,8 +447,10 @@ void DashEditFrame::OnClose(wxCloseEvent& event) {
         SavePlacement(*config);
     }
     if (g_instance == this) g_instance = nullptr;
-    if (m_objectView) m_objectView->Hide();
-    if (m_objectProperties) m_objectProperties->Hide();
+    for (wxWindow* tool : {static_cast<wxWindow*>(m_objectView), ToolWindow(m_xyPosFrame),
+                           static_cast<wxWindow*>(m_objectProperties), ToolWindow(m_floatingStatusFrame),
+                           ToolWindow(m_needleTesterFrame)})
+        if (tool) tool->Hide();
     event.Skip();
 }
 

@@ -155,7 +155,14 @@ void DashObjectView::RebuildTree() {
         m_tree->AddRoot(ToWxString(board->GetTypeName()), -1, -1, new DashObjectTreeItemData(board));
     AddChildItems(root, board);
     m_tree->Expand(root);
-    m_tree->SelectItem(root);
+    // The generic tree control selects a new root by itself, without events: the grid is then
+    // filled here.
+    if (m_tree->GetSelection() == root) {
+        wxTreeEvent none;
+        OnSelChanged(none);
+    } else {
+        m_tree->SelectItem(root);
+    }
 }
 
 void DashObjectView::AddChildItems(const wxTreeItemId& item, YmbraObject* object) {
@@ -201,7 +208,9 @@ void DashObjectView::LabelItem(const wxTreeItemId& item, const wxColour& default
         colour = wxColour(0, 0, 255, 255);
     else if (ClipsChildren(parent) && parent->GetFirstChild() == object)
         colour = wxColour(0, 128, 0, 255);
-    if (m_tree->GetItemTextColour(item) != colour) m_tree->SetItemTextColour(item, colour);
+    // Items of the default colour keep the control's own (no attribute per item).
+    const wxColour current = m_tree->GetItemTextColour(item);
+    if (current.IsOk() ? current != colour : colour != defaultColour) m_tree->SetItemTextColour(item, colour);
 }
 
 void DashObjectView::RefreshLabels(bool all, const wxTreeItemId& item) {
@@ -251,6 +260,7 @@ wxTreeItemId DashObjectView::InsertObject(const wxTreeItemId& parent, YmbraObjec
 
 void DashObjectView::ReleaseAllItems() {
     DashEditFrame* frame = GetEditFrame();
+    if (frame && frame->GetView()) frame->GetView()->ClearSelection();
     if (frame && frame->GetObjectProperties()) frame->GetObjectProperties()->GetGrid()->Clear();
     if (m_tree) m_tree->DeleteAllItems();
     RefreshCanvasSelection();
@@ -498,6 +508,7 @@ void DashObjectView::RemoveAndDelete(const wxTreeItemId& item, YmbraObject* obje
     CommitGrid();
     DashEditFrame* frame = GetEditFrame();
     if (frame && frame->GetObjectProperties()) frame->GetObjectProperties()->GetGrid()->Clear();
+    if (frame && frame->GetView()) frame->GetView()->ClearSelection();
     m_tree->Delete(item);
     RefreshCanvasSelection();
     parent->RemoveChild(object);

@@ -467,20 +467,7 @@ void TransformBox::ComputeDragMatrix(int x, int y, bool objectSpace, bool lockAs
     cairo_matrix_translate(&drag, tx, ty);
     cairo_matrix_scale(&drag, sx, sy);
 
-    if (objectSpace && m_selected) {
-        // The object's geometry lives in the coordinates its transform (with every ancestor's) maps
-        // into dashboard units: the drag conjugated by that transform moves the drawn object exactly
-        // as the preview showed, inside rotated or scaled containers too.
-        cairo_matrix_t toBoard;
-        m_selected->GetTransform(&toBoard, true);
-        if (MatrixInvertible(toBoard)) {
-            cairo_matrix_t fromBoard = toBoard;
-            cairo_matrix_invert(&fromBoard);
-            cairo_matrix_t tmp;
-            cairo_matrix_multiply(&tmp, &toBoard, &drag);
-            cairo_matrix_multiply(&drag, &tmp, &fromBoard);
-        }
-    }
+    if (objectSpace) BoardToObject(drag, &drag);
     *out = drag;
 
     if (m_flags & FLAG_ROTATE) {
@@ -509,12 +496,39 @@ void TransformBox::PreviewDrag(int x, int y, const TransformBoxOptions& options,
     RebuildHandles(options);
 }
 
+bool TransformBox::BoardToObject(const cairo_matrix_t& board, cairo_matrix_t* out) const {
+    *out = board;
+    if (!m_selected) return false;
+    // The object's geometry lives in the coordinates its transform (with every ancestor's) maps
+    // into dashboard units: the drag conjugated by that transform moves the drawn object exactly
+    // as the preview showed, inside rotated or scaled containers too.
+    cairo_matrix_t toBoard;
+    m_selected->GetTransform(&toBoard, true);
+    if (!MatrixInvertible(toBoard)) return false;
+    cairo_matrix_t fromBoard = toBoard;
+    cairo_matrix_invert(&fromBoard);
+    cairo_matrix_t tmp;
+    cairo_matrix_multiply(&tmp, &toBoard, &board);
+    cairo_matrix_multiply(out, &tmp, &fromBoard);
+    return true;
+}
+
+void TransformBox::ApplyBoardMatrix(const cairo_matrix_t* board, double angle) {
+    cairo_matrix_t local;
+    BoardToObject(*board, &local);
+    ApplyMatrix(&local, angle);
+    cairo_matrix_t accumulated;
+    cairo_matrix_multiply(&accumulated, &m_accumulated, board);
+    m_accumulated = accumulated;
+    m_applied = true;
+}
+
 bool TransformBox::ApplyDrag(int x, int y, const TransformBoxOptions& options, bool snap) {
     if (!m_dragging || !m_selected || !HasView()) return false;
-    cairo_matrix_t matrix;
+    cairo_matrix_t board;
     double angle = 0;
-    ComputeDragMatrix(x, y, true, options.lockAspect, snap, &matrix, &angle);
-    ApplyMatrix(&matrix, angle);
+    ComputeDragMatrix(x, y, false, options.lockAspect, snap, &board, &angle);
+    ApplyBoardMatrix(&board, angle);
     Refresh(options);
     return true;
 }
@@ -552,10 +566,6 @@ void TransformBox::ApplyMatrix(const cairo_matrix_t* matrix, double angle) {
         if (m_rotatable && (m_flags & FLAG_ROTATE) && IsRotatableType(m_selected->GetType()))
             static_cast<YmbraContainer*>(m_selected)->SetRotationAngle(angle);
     }
-    cairo_matrix_t accumulated;
-    cairo_matrix_multiply(&accumulated, &m_accumulated, matrix);
-    m_accumulated = accumulated;
-    m_applied = true;
 }
 
 bool TransformBox::RevertApplied() {
@@ -563,7 +573,7 @@ bool TransformBox::RevertApplied() {
     cairo_matrix_t inverse = m_accumulated;
     if (!MatrixInvertible(inverse)) return false;
     cairo_matrix_invert(&inverse);
-    ApplyMatrix(&inverse, m_startAngle);
+    ApplyBoardMatrix(&inverse, m_startAngle);
     cairo_matrix_init_identity(&m_accumulated);
     m_applied = false;
     return true;

@@ -118,10 +118,16 @@ public:
     // Applies the drag at the pixel position to the object and recomputes the geometry from it. False
     // when nothing was applied (no drag, no selection, no view).
     bool ApplyDrag(int x, int y, const TransformBoxOptions& options, bool snap);
-    // Transforms the selected object by an object-space matrix, sets a rotatable selection's angle
-    // when the drag rotates, and adds the matrix to the accumulated one.
+    // Transforms the selected object by an object-space matrix and sets a rotatable selection's angle
+    // when the drag rotates.
     void ApplyMatrix(const cairo_matrix_t* matrix, double angle);
-    // Undoes every step applied during this drag (the accumulated matrix inverted, the start angle
+    // The same for a dashboard-space matrix (conjugated into the object's coordinates as it stands
+    // now); the matrix is added to the drag's accumulated one.
+    void ApplyBoardMatrix(const cairo_matrix_t* matrix, double angle);
+    // The dashboard-space matrix conjugated into the selected object's coordinates; false (the
+    // matrix unchanged) when there is no selection or its transform cannot be inverted.
+    bool BoardToObject(const cairo_matrix_t& board, cairo_matrix_t* out) const;
+    // Undoes every step applied during this drag (the accumulated dashboard-space matrix inverted, the start angle
     // restored); false when nothing was applied or the matrix cannot be inverted.
     bool RevertApplied();
     // Whether a step of this drag has changed the object.

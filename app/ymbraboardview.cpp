@@ -56,6 +56,8 @@ wxBEGIN_EVENT_TABLE(YmbraboardView, wxPanel)
     EVT_IDLE(YmbraboardView::OnIdle)
     EVT_ERASE_BACKGROUND(YmbraboardView::OnEraseBackground)
     EVT_LEFT_DOWN(YmbraboardView::OnLeftDown)
+    // A quick second press arrives as a double click; on a handle it starts a drag all the same.
+    EVT_LEFT_DCLICK(YmbraboardView::OnLeftDown)
     EVT_LEFT_UP(YmbraboardView::OnLeftUp)
     EVT_MOTION(YmbraboardView::OnMouseMove)
     EVT_CHAR(YmbraboardView::OnChar)
@@ -82,6 +84,10 @@ YmbraboardView::~YmbraboardView() {
 }
 
 void YmbraboardView::Init() {
+    // The toolkit's text drawing and the canvas's own keep Cairo font objects alive until the
+    // process ends: Cairo's static caches must not be emptied at exit then.
+    static const bool holdsCairo = (PGCairoStaticReset::Hold(), true);
+    (void)holdsCairo;
     m_mouseX = -1;
     m_mouseY = -1;
     m_crosshairVisible = true;

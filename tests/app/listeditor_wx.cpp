@@ -19,11 +19,8 @@
 #include "propertyeditors.h"
 #include "quorvi/grid_test_util.h"
 #include "quorvi/ylists_test_util.h"
-#include "pgraphics/pgpath.h"
 #include "quorvi/ymbraproperties.h"
 
-// The toolkit keeps Cairo fonts alive until the process ends.
-const bool g_toolkitHoldsCairo = (PGCairoStaticReset::Hold(), true);
 
 namespace {
 

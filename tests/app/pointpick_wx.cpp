@@ -1,6 +1,8 @@
 // Picking a point on the layout editor's canvas: a click, Escape and a lost capture, alone and from
 // inside a modal list editor dialog, with real input (the tests pass with and without a window
 // manager).
+#include "editor_test_util.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/timer.h>
@@ -34,21 +36,12 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 5000) {
     return true;
 }
 
-// The single editor frame, made on first use with its settings in a folder of its own.
-DashEditFrame* Editor() {
-    if (DashEditFrame* editor = DashEditFrame::GetInstance()) return editor;
-    static std::string folder;
-    if (folder.empty()) {
-        char name[] = "/tmp/qv-pick-XXXXXX";
-        folder = mkdtemp(name);
-        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    }
-    DashEditFrame::ShowEditor();
-    DashEditFrame* editor = DashEditFrame::GetInstance();
+// The editor frame, placed and settled.
+DashEditFrame* Placed(DashEditFrame* editor) {
     if (!editor) return nullptr;
     editor->SetSize(100, 100, 800, 600);
     WaitFor([&] { return editor->IsShownOnScreen(); });
-    // Let a window manager place and settle it.
+    // Let a window manager place it; wait until the canvas stops moving.
     wxRect last;
     for (int i = 0; i < 50; ++i) {
         WaitFor([] { return false; }, 40);
@@ -109,16 +102,21 @@ struct CaptureBreaker : wxWindow {
     static void Break() { NotifyCaptureLost(); }
 };
 
+class PointPick : public editor_test::EditorTest {
+protected:
+    DashEditFrame* Editor() { return Placed(OpenEditor()); }
+};
+
 }  // namespace
 
-TEST(PointPick, NothingWithoutAnEditor) {
+TEST_F(PointPick, NothingWithoutAnEditor) {
     ASSERT_EQ(DashEditFrame::GetInstance(), nullptr);
     PGPoint point(1, 2);
     EXPECT_FALSE(PickPointOnEditorCanvas(point));
     EXPECT_EQ(point.x, 1);
 }
 
-TEST(PointPick, ClickEscapeAndLostCapture) {
+TEST_F(PointPick, ClickEscapeAndLostCapture) {
     DashEditFrame* editor = Editor();
     ASSERT_TRUE(editor);
     FloatingStatusFrame* status = editor->GetFloatingStatusFrame();
@@ -162,7 +160,7 @@ TEST(PointPick, ClickEscapeAndLostCapture) {
     EXPECT_FALSE(status->HasCapture());
 }
 
-TEST(PointPick, StatusWindowKeepsAwayFromTheMouse) {
+TEST(PointPickPlacement, StatusWindowKeepsAwayFromTheMouse) {
     const wxSize display(1920, 1080);
     EXPECT_EQ(FloatingStatusFrame::AwayFromMouse(wxPoint(10, 10), display), wxPoint(1440, 270));
     EXPECT_EQ(FloatingStatusFrame::AwayFromMouse(wxPoint(1900, 1000), display), wxPoint(480, 810));
@@ -170,7 +168,7 @@ TEST(PointPick, StatusWindowKeepsAwayFromTheMouse) {
 }
 
 // The Pick button of a modal dialog: the modal grab does not keep the click from the canvas.
-TEST(PointPick, FromAModalDialog) {
+TEST_F(PointPick, FromAModalDialog) {
     DashEditFrame* editor = Editor();
     ASSERT_TRUE(editor);
     FloatingStatusFrame* status = editor->GetFloatingStatusFrame();
@@ -178,6 +176,9 @@ TEST(PointPick, FromAModalDialog) {
     const wxPoint at(view->GetClientSize().x * 2 / 3, view->GetClientSize().y / 2);
     const PGPoint expected = Expected(editor, at);
 
+    // The dialog runs its real modal loop.
+    delete m_guard;
+    m_guard = nullptr;
     wxArrayPGPoint none;
     wxArrayPointDoubleEditorDialog dialog(none, editor->GetObjectProperties(), 10013, wxS("Point Editor"),
                                           wxDefaultPosition, wxSize(400, 300),
