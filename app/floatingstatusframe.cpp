@@ -157,7 +157,7 @@ bool FloatingStatusFrame::PointerGrabbed() const {
     return pointer && gdk_display_device_is_grabbed(display, pointer);
 }
 
-DashEditFrame* FloatingStatusFrame::GetEditor() const { return wxDynamicCast(GetParent(), DashEditFrame); }
+DashEditFrame* FloatingStatusFrame::GetEditor() const { return dynamic_cast<DashEditFrame*>(GetParent()); }
 
 void FloatingStatusFrame::SetDescription(const wxString& text) {
     if (m_description) m_description->SetLabel(text);

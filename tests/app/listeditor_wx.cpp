@@ -93,7 +93,7 @@ void Select(ListEditorDialog* dialog, int index) {
     list->ProcessWindowEvent(event);
 }
 
-wxTextCtrl* Field(wxWindow* dialog, int id) { return wxDynamicCast(dialog->FindWindow(id), wxTextCtrl); }
+wxTextCtrl* Field(wxWindow* dialog, int id) { return dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id)); }
 std::string FieldText(wxWindow* dialog, int id) { return Str(Field(dialog, id)->GetValue()); }
 void SetField(wxWindow* dialog, int id, const char* text) { Field(dialog, id)->ChangeValue(wxString::FromUTF8(text)); }
 
@@ -306,7 +306,7 @@ TEST(ListEditorDialogs, PathItems) {
                       SetField(d, ID_PATH_RX, "5");
                       SetField(d, ID_PATH_RY, "5");
                       SetField(d, ID_PATH_ROTATION, "30");
-                      wxDynamicCast(d->FindWindow(ID_PATH_LARGEARC), wxCheckBox)->SetValue(true);
+                      dynamic_cast<wxCheckBox*>(d->FindWindow(ID_PATH_LARGEARC))->SetValue(true);
                       SetField(d, ID_PATH_X1, "50");
                       SetField(d, ID_PATH_Y1, "60");
                       Click(d, ID_PATH_ARCTO);
@@ -354,7 +354,7 @@ TEST(ListEditorDialogs, RealClicks) {
     bool ran = false;
     wxTheApp->CallAfter([&]() {
         ran = true;
-        auto* d = wxDynamicCast(wxWindow::FindWindowById(10013), wxArrayPointDoubleEditorDialog);
+        auto* d = dynamic_cast<wxArrayPointDoubleEditorDialog*>(wxWindow::FindWindowById(10013));
         ASSERT_TRUE(d);
         EXPECT_TRUE(d->IsModal());
         const wxLongLong shownBy = wxGetLocalTimeMillis() + 5000;
@@ -378,6 +378,9 @@ TEST(ListEditorDialogs, RealClicks) {
             wxMilliSleep(10);
         }
         EXPECT_EQ(Rows(d), (V{"3.5, 4"}));
+        // The test driver's read-out of the shown dialog.
+        EXPECT_EQ(ListEditorDialog::FindShown(), d);
+        EXPECT_EQ(Str(d->Describe()), "Point Editor\n3.5, 4\nselected 0\n10014=3.5\n10000=4\n");
         clickOn(wxID_OK);
         const wxLongLong closedBy = wxGetLocalTimeMillis() + 5000;
         while (d->IsModal() && d->IsShown() && wxGetLocalTimeMillis() < closedBy) {
@@ -386,8 +389,10 @@ TEST(ListEditorDialogs, RealClicks) {
         }
         if (d->IsModal()) d->EndModal(wxID_CANCEL);
     });
+    EXPECT_EQ(ListEditorDialog::FindShown(), nullptr);
     EXPECT_TRUE(PressButton(grid.get(), property));
     EXPECT_TRUE(ran);
+    EXPECT_EQ(ListEditorDialog::FindShown(), nullptr);
     const wxArrayPGPoint& points = wxArrayPGPointRefFromVariant(property->GetValue());
     ASSERT_EQ(points.GetCount(), 1u);
     EXPECT_EQ(points.Item(0)->x, 3.5);

@@ -184,18 +184,20 @@ TEST_F(PointPick, FromAModalDialog) {
                                           wxDefaultPosition, wxSize(400, 300),
                                           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
     bool ran = false;
-    wxString x, y, xAfterEscape;
+    wxString x, y, xAfterEscape, described;
     wxPoint before, after;
     wxTheApp->CallAfter([&]() {
         ran = true;
         WaitFor([&] { return dialog.IsShownOnScreen(); });
         WaitFor([] { return false; }, 200);
         before = dialog.GetScreenPosition();
-        auto* xField = wxDynamicCast(dialog.FindWindow(ID_POINTS_X), wxTextCtrl);
-        auto* yField = wxDynamicCast(dialog.FindWindow(ID_POINTS_Y), wxTextCtrl);
+        auto* xField = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(ID_POINTS_X));
+        auto* yField = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(ID_POINTS_Y));
         wxTimer timer;
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             WaitFor([&] { return status->IsShownOnScreen() && status->HasCapture(); }, 3000);
+            // The dialog waits out of sight, still readable.
+            described = ListEditorDialog::FindShown() == &dialog ? dialog.Describe() : wxString();
             ClickCanvas(view, at)();
         });
         timer.StartOnce(300);
@@ -228,6 +230,7 @@ TEST_F(PointPick, FromAModalDialog) {
     EXPECT_NEAR(px, expected.x, 0.0011);
     EXPECT_NEAR(py, expected.y, 0.0011);
     EXPECT_EQ(xAfterEscape, x);
+    EXPECT_EQ(described.utf8_string(), "Point Editor\nselected -1\n10014=\n10000=\n");
     EXPECT_NEAR(after.x, before.x, 40);
     EXPECT_NEAR(after.y, before.y, 40);
 }
