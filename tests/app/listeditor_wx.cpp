@@ -20,6 +20,10 @@
 #include "quorvi/grid_test_util.h"
 #include "quorvi/ylists_test_util.h"
 #include "quorvi/ymbraproperties.h"
+#include "base/pfile.h"
+#include "quorvi/yboard.h"
+#include "quorvi/ydash.h"
+#include "quorvi/ypolygon.h"
 
 
 namespace {
@@ -396,4 +400,42 @@ TEST(ListEditorDialogs, RealClicks) {
     const wxArrayPGPoint& points = wxArrayPGPointRefFromVariant(property->GetValue());
     ASSERT_EQ(points.GetCount(), 1u);
     EXPECT_EQ(points.Item(0)->x, 3.5);
+}
+
+// A polygon's points edited in the dialog reach the object and, through it, the saved file.
+TEST(ListEditorDialogs, PolygonPointsReachTheSavedFile) {
+    Install install;
+    Ymbraboard board;
+    YmbraPolygon* polygon = new YmbraPolygon;
+    polygon->SetPoints(Points({{10, 20}}));
+    board.GetFirstChild()->AppendChild(polygon);
+    grid_test::Grid grid;
+    polygon->AddProperties(grid.get());
+    wxPGProperty* property = grid->GetPropertyByName(wxS("Polygon_Points"));
+    ASSERT_TRUE(property);
+    wxTEST_DIALOG(EXPECT_TRUE(PressButton(grid.get(), property)),
+                  ExpectEditor<wxArrayPointDoubleEditorDialog>([&](wxArrayPointDoubleEditorDialog* d) {
+                      SetField(d, ID_POINTS_X, "1.23456");
+                      SetField(d, ID_POINTS_Y, "50");
+                      Click(d, ID_POINTS_ADD);
+                      Click(d, wxID_OK);
+                      return wxID_OK;
+                  }));
+    polygon->OnPropertiesChanged(grid.get());
+    ASSERT_EQ(polygon->GetPoints().GetCount(), 2u);
+    EXPECT_EQ(polygon->GetPoints().Item(1)->x, 1.235);
+
+    PFileMemoryBuffer file;
+    file.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS);
+    ASSERT_TRUE(DashSave(&board, &file));
+    file.Seek(0, PFILE_SEEK_START);
+    Ymbraboard* loaded = DashLoad(&file);
+    ASSERT_TRUE(loaded);
+    auto* read = dynamic_cast<YmbraPolygon*>(loaded->GetFirstChild()->GetFirstChild());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->GetPoints().GetCount(), 2u);
+    EXPECT_EQ(read->GetPoints().Item(0)->x, 10);
+    EXPECT_EQ(read->GetPoints().Item(1)->x, 1.235);
+    EXPECT_EQ(read->GetPoints().Item(1)->y, 50);
+    DashDelete(loaded);
 }

@@ -21,7 +21,9 @@
 #include "floatingstatusframe.h"
 #include "pointpicking.h"
 #include "propertyeditors.h"
+#include "quorvi/grid_test_util.h"
 #include "quorvi/yboard.h"
+#include "quorvi/ymbraproperties.h"
 #include "ymbraboardview.h"
 
 namespace {
@@ -233,4 +235,37 @@ TEST_F(PointPick, FromAModalDialog) {
     EXPECT_EQ(described.utf8_string(), "Point Editor\nselected -1\n10014=\n10000=\n");
     EXPECT_NEAR(after.x, before.x, 40);
     EXPECT_NEAR(after.y, before.y, 40);
+}
+
+// The button of a point entry picks on the canvas; the point is kept in the selected object's own
+// coordinates.
+TEST_F(PointPick, PointEntryOfTheGrid) {
+    DashEditFrame* editor = Editor();
+    ASSERT_TRUE(editor);
+    InstallPropertyEditors();
+    FloatingStatusFrame* status = editor->GetFloatingStatusFrame();
+    YmbraboardView* view = editor->GetView();
+    const wxPoint at(view->GetClientSize().x / 2, view->GetClientSize().y * 3 / 4);
+    const PGPoint expected = DashboardPointToObjectSpace(EditorSelectedObject(), Expected(editor, at));
+
+    grid_test::Grid grid;
+    wxPGProperty* property = grid->Append(new PGPointProperty(wxS("Point"), wxS("P"), PGPoint(1, 2)));
+    ASSERT_TRUE(grid->SelectProperty(property));
+    wxWindow* button = grid->GetEditorControlSecondary();
+    ASSERT_TRUE(button);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        WaitFor([&] { return status->IsShownOnScreen() && status->HasCapture(); }, 3000);
+        ClickCanvas(view, at)();
+    });
+    timer.StartOnce(300);
+    {
+        Watchdog watchdog(status);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+    }
+    const PGPoint value = PGPointRefFromVariant(property->GetValue());
+    EXPECT_NEAR(value.x, expected.x, 1e-9);
+    EXPECT_NEAR(value.y, expected.y, 1e-9);
 }
