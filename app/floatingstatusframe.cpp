@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -93,7 +94,7 @@ wxEND_EVENT_TABLE()
 FloatingStatusFrame::FloatingStatusFrame(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                                          const wxSize& size, long style)
     : m_description(nullptr), m_cancelled(false), m_lastCrosshair(-1, -1), m_picked(false), m_treeShown(false),
-      m_propertiesShown(false), m_needleTesterShown(false), m_picking(false), m_panel(nullptr) {
+      m_propertiesShown(false), m_needleTesterShown(false), m_picking(false), m_grabbed(false), m_panel(nullptr) {
     Create(parent, id, caption, pos, size, style);
 }
 
@@ -211,7 +212,6 @@ bool FloatingStatusFrame::PickPoint(PGPoint& point) {
     Raise();
     if (m_panel) m_panel->SetFocus();
 
-    // Under a window manager the capture takes only once the window is mapped.
     // The loop of the pick: the running one (a modal dialog's, the application's), or one of its own
     // when none runs.
     std::unique_ptr<wxEventLoopBase> ownLoop;
@@ -235,8 +235,9 @@ bool FloatingStatusFrame::PickPoint(PGPoint& point) {
 
     // The capture takes only once the display has mapped the window (a window manager maps it
     // later): until the display holds the pointer grab, let go and try again.
-    const wxLongLong mapDeadline = wxGetLocalTimeMillis() + 3000;
-    while (wxGetLocalTimeMillis() < mapDeadline) {
+    m_grabbed = false;
+    const auto mapDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < mapDeadline) {
         if (IsMapped()) {
             if (!HasCapture()) CaptureMouse();
             if (PointerGrabbed()) break;
@@ -245,6 +246,7 @@ bool FloatingStatusFrame::PickPoint(PGPoint& point) {
         if (!dispatchPending()) wxMilliSleep(5);
     }
     if (!HasCapture()) CaptureMouse();
+    m_grabbed = true;
 
     // The loop dispatches what is pending (input, paints, timers) and sleeps briefly when nothing is;
     // it sends no idle events.
@@ -261,9 +263,10 @@ bool FloatingStatusFrame::PickPoint(PGPoint& point) {
     // The unmapping must be seen before the next pick grabs the mouse: an unmapping that the toolkit
     // learns of later would break that pick's capture.
     gdk_display_sync(gtk_widget_get_display(GetHandle()));
-    const wxLongLong unmapDeadline = wxGetLocalTimeMillis() + 1000;
-    while (dispatchPending() && wxGetLocalTimeMillis() < unmapDeadline) {
+    const auto unmapDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (dispatchPending() && std::chrono::steady_clock::now() < unmapDeadline) {
     }
+    m_grabbed = false;
     RestoreToolWindows();
     m_picking = false;
     return picked;
@@ -339,6 +342,6 @@ void FloatingStatusFrame::OnChar(wxKeyEvent& event) {
 }
 
 void FloatingStatusFrame::OnCaptureLost(wxMouseCaptureLostEvent&) {
-    // Losing the capture ends the pick as Escape does.
-    if (m_picking) m_cancelled = true;
+    // Losing the capture ends the pick as Escape does (not while the pick is still taking it).
+    if (m_picking && m_grabbed) m_cancelled = true;
 }

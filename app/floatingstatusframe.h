@@ -77,6 +77,8 @@ private:
     bool m_propertiesShown;
     bool m_needleTesterShown;
     bool m_picking;
+    // The pick holds the capture (a capture lost before does not cancel it).
+    bool m_grabbed;
     wxPanel* m_panel;
 
     wxDECLARE_EVENT_TABLE();
