@@ -145,6 +145,8 @@ bool ListEditorDialog::PickPointInto(wxTextCtrl* xField, wxTextCtrl* yField) {
         yField->SetValue(ListCoordText(point.y));
     }
     Move(where);
+    // The tool windows that the pick showed again may have come up above the dialog.
+    Raise();
     return picked;
 }
 
