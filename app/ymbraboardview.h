@@ -61,7 +61,8 @@ public:
     bool Create(wxWindow* parent, wxWindowID id = YMBRA_ID_CANVAS, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, long style = wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
 
-    // The host (not owned; null = no tree, no position window).
+    // The host (not owned; null = no tree, no position window). A host that goes before the canvas
+    // resets it to null first (e.g. in the frame's destructor).
     void SetHost(YmbraboardViewHost* host) { m_host = host; }
     YmbraboardViewHost* GetHost() const { return m_host; }
 
