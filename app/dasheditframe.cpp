@@ -15,6 +15,7 @@
 #include "ymbraboardview.h"
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
+#include "floatingstatusframe.h"
 #include "embeddedicons.h"
 #include "needletesterframe.h"
 #include "xyposframe.h"
@@ -55,9 +56,9 @@ bool ReadBool(wxFileConfig& config, const wxString& name, bool fallback) {
     return value;
 }
 
-// The tool windows that other parts of the editor add; the point-picking window does not exist yet.
+// The tool windows, destroyed with the frame.
 wxWindow* ToolWindow(XYPosFrame* frame) { return frame; }
-wxWindow* ToolWindow(FloatingStatusFrame*) { return nullptr; }
+wxWindow* ToolWindow(FloatingStatusFrame* frame) { return frame; }
 wxWindow* ToolWindow(NeedleTesterFrame* frame) { return frame; }
 
 }  // namespace
@@ -300,6 +301,8 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
     }
     m_placements.push_back({m_xyPosFrame, m_xyPosFrame->GetPosition()});
     m_placements.push_back({m_needleTesterFrame, m_needleTesterFrame->GetPosition()});
+    // The point-picking status window stays hidden until a pick starts.
+    m_floatingStatusFrame = new FloatingStatusFrame(this, ID_FLOATINGSTATUSFRAME, _("Floating Status Frame"));
     // The canvas follows the tree's selection (the root after the first build).
     if (m_view) m_view->UpdateSelection();
 }
