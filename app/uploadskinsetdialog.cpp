@@ -714,8 +714,11 @@ PFileTemporary* UploadSkinSetDialog::ExecuteRequest(PProgress& progress, PHttpCl
         const PString message = client.GetStateText();
         int percent = 0;
         if (client.HasData()) {
-            int64_t size = 0;
-            percent = (file && file->GetSize(&size) == PFILE_OK) ? ProgressPercent((double)bodyRead, (double)size) : -1;
+            // The response file tells its size only while the transfer runs; once the body is complete
+            // the length the server announced still holds.
+            int64_t size = -1;
+            if (!file || file->GetSize(&size) != PFILE_OK) size = client.GetContentLength();
+            percent = ProgressPercent((double)bodyRead, (double)size);
         } else if (client.GetState() == PHTTP_STATE_SENDING_DATA) {
             percent = ProgressPercent((double)client.GetBytesSent(), (double)client.GetBytesToSend());
         }
