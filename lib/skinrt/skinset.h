@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <string>
 
 #include "base/parray.h"
 #include "base/pinifile.h"
@@ -135,12 +136,14 @@ public:
 
     // The depth of nested screen object action runs (kept by SkinObject::Execute).
     int& ActionDepth() { return m_actionDepth; }
+    // How many action runs the outermost run now going on has started.
+    int& ActionRuns() { return m_actionRuns; }
 
 private:
     bool ReadMasterSection();
-    void ReadSideFiles();
-    // Opens an entry for reading, refusing one larger than the cap; null (and the message "Error
-    // opening file NAME.") when it cannot be opened and reportMissing is set.
+    bool ReadSideFiles();
+    // Opens an entry of the archive being read, refusing one whose declared or real size is beyond
+    // the cap (tooBig is then set); null when it cannot be opened or is refused.
     PFile* OpenEntryCapped(const PString& name, int64_t cap, bool& tooBig);
     // The section that describes a list screen in the master configuration.
     PString ScreenSectionName(SkinScreen* screen) const;
@@ -154,9 +157,10 @@ private:
     PIniFile m_config;
     PString m_masterEntry;
     PString m_masterSection;
-    PStringA m_shortDescription;
-    PStringA m_longDescription;
-    PStringA m_tags;
+    // The side files' bytes exactly as read (a zero byte included).
+    std::string m_shortDescription;
+    std::string m_longDescription;
+    std::string m_tags;
     PArrayPtr m_screens;  // owned SkinScreen*
     bool m_prerenderNeeded = true;
     int m_lastWidth = -1;
@@ -174,4 +178,5 @@ private:
     SkinValueStore m_values;
     SkinUserValues m_userValues;
     int m_actionDepth = 0;
+    int m_actionRuns = 0;
 };

@@ -1,7 +1,12 @@
 #pragma once
-// qvtool skin ...: skin sets from outside. Each `skin` subcommand registers itself with
-// QV_SKIN_SUBCOMMAND (from any tests/tool/cmd_skin_*.cpp); `qvtool skin NAME ARG...` calls it with the
-// arguments after NAME.
+// qvtool skin ...: skin sets from outside. There is one `skin` command (cmd_skin_dispatch.cpp); each
+// of its subcommands registers itself from any tests/tool/cmd_skin_*.cpp with
+//
+//     QV_SKIN_SUBCOMMAND("play", Play, "play IN W H SCRIPT");
+//
+// where Play is an `int (int argc, char** argv)` like every qvtool command. `qvtool skin NAME ARG...`
+// calls the subcommand NAME with the arguments after NAME (argv[0] is the first of them);
+// `qvtool skin` alone lists the subcommands with their usage lines. Names are matched exactly.
 #include "qvtool.h"
 
 namespace qvtool {

@@ -1,8 +1,8 @@
-// qvtool skin NAME ARG...: dispatches to the subcommands registered with QV_SKIN_SUBCOMMAND.
-#include "cmd_skin.h"
-
+// The one `skin` command of qvtool: dispatches to the subcommands registered with QV_SKIN_SUBCOMMAND.
 #include <map>
 #include <string>
+
+#include "cmd_skin.h"
 
 namespace qvtool {
 namespace skin {
@@ -13,14 +13,15 @@ struct Entry {
     const char* usage;
 };
 
+// Function-local, so registrations from other files' static initialisers find it constructed.
 std::map<std::string, Entry>& Subcommands() {
     static std::map<std::string, Entry> subcommands;
     return subcommands;
 }
 
 std::string UsageText() {
-    std::string text = "skin SUBCOMMAND ARG...; SUBCOMMAND:";
-    for (auto& s : Subcommands()) text += std::string(" | ") + s.second.usage;
+    std::string text = "skin SUBCOMMAND ARG..., one of:";
+    for (auto& s : Subcommands()) text += std::string("\n  skin ") + s.second.usage;
     return text;
 }
 
@@ -40,4 +41,4 @@ SubRegistrar::SubRegistrar(const char* name, CommandFn fn, const char* usage) {
 }  // namespace skin
 }  // namespace qvtool
 
-QV_TOOL_COMMAND("skin", qvtool::skin::SkinCommand, "skin SUBCOMMAND ARG... (skin sets)");
+QV_TOOL_COMMAND("skin", qvtool::skin::SkinCommand, "skin SUBCOMMAND ARG... (without SUBCOMMAND: the list)");
