@@ -18,6 +18,7 @@
 #include "../app/scripted_ui.h"
 #include "base/parchive.h"
 #include "base/pfile.h"
+#include "pgraphics/pgpath.h"
 #include "qvtool.h"
 #include "skinrt/skinset.h"
 #include "uploadcommand.h"
@@ -47,6 +48,8 @@ public:
         m_started = true;
         std::setlocale(LC_NUMERIC, "C");
         wxInitAllImageHandlers();
+        // The toolkit keeps Cairo font objects until the process ends.
+        PGCairoStaticReset::Hold();
         if (wxTheApp) wxTheApp->CallOnInit();
     }
     ~Toolkit() {
