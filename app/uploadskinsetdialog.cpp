@@ -49,7 +49,7 @@ constexpr uint32_t kRequestTimeSliceMs = 200;
 // Per pass of the request loop at most this many GUI events, or this long, are dispatched, so that a
 // window repainting on a timer cannot keep the transfer from going on.
 constexpr int kMaxEventsPerPass = 64;
-constexpr uint64_t kMaxDispatchMsPerPass = 100;
+constexpr uint64_t kMaxDispatchMsPerPass = 50;
 // Characters of a reply shown in the request failure box.
 constexpr int kMaxReplyShown = 2000;
 
