@@ -505,26 +505,33 @@ bool UploadSkinSetDialog::CheckVersionExists(PProgress& progress) {
     return false;
 }
 
+void UploadSkinSetDialog::MakeDashboardRequest(PHttpRequest& request, const SkinSet& skinSet, const PString& user,
+                                               const PString& password, const PString& archivePath) {
+    request.Reset();
+    request.SetUrl(MakeSiteUrl(u"/upload.php"));
+    request.SetMethod(PHTTP_METHOD_POST);
+    request.AddField(u"user", user);
+    request.AddField(u"pass", password);
+    request.AddField(u"skinset_name", skinSet.GetSkinSetName());
+    request.AddField(u"dash_version", skinSet.GetVersion());
+    request.AddField(u"title", skinSet.GetTitle());
+    request.AddField(u"tags", skinSet.GetTags());
+    request.AddField(u"short_description", skinSet.GetShortDescription());
+    request.AddField(u"long_description", skinSet.GetLongDescription());
+    request.AddField(u"paypal", u"");
+    request.AddField(u"client_build_number", kClientBuildNumber);
+    request.AddField(u"function", u"uploaddashboard");
+    // Only the file's own name goes to the site, never the folders of the local path.
+    request.AddFile(u"dashboard", PathBaseName(archivePath), archivePath);
+}
+
 bool UploadSkinSetDialog::UploadDashboard(PProgress& progress) {
     progress.SetTitle(Tr(u"Uploading Quorvi Skin Set..."));
     m_dashId = -1;
     m_fileId = -1;
     PHttpClient client;
     PHttpRequest request;
-    request.SetUrl(MakeSiteUrl(u"/upload.php"));
-    request.SetMethod(PHTTP_METHOD_POST);
-    AddLoginFields(request);
-    request.AddField(u"skinset_name", m_skinSet->GetSkinSetName());
-    request.AddField(u"dash_version", m_skinSet->GetVersion());
-    request.AddField(u"title", m_skinSet->GetTitle());
-    request.AddField(u"tags", m_skinSet->GetTags());
-    request.AddField(u"short_description", m_skinSet->GetShortDescription());
-    request.AddField(u"long_description", m_skinSet->GetLongDescription());
-    request.AddField(u"paypal", u"");
-    request.AddField(u"client_build_number", kClientBuildNumber);
-    request.AddField(u"function", u"uploaddashboard");
-    // Only the file's own name goes to the site, never the folders of the local path.
-    request.AddFile(u"dashboard", PathBaseName(m_skinSetFileName), m_skinSetFileName);
+    MakeDashboardRequest(request, *m_skinSet, GetUserText(), GetPasswordText(), m_skinSetFileName);
     PString reply = ReadResponseText(ExecuteRequest(progress, client, request));
     if (client.GetError() == PHTTP_OK && client.GetStatusCode() == 200) {
         m_dashId = ReadResponseInt(reply, u"dash_id");

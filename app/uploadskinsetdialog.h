@@ -77,6 +77,10 @@ public:
     // default (800 x 600).
     static void ParseScreenShotSize(const PString& sizeText, int& width, int& height);
 
+    // The archive upload request: the login, the skin set's texts, the fixed fields and the archive read
+    // from disk under its own file name.
+    static void MakeDashboardRequest(PHttpRequest& request, const SkinSet& skinSet, const PString& user,
+                                     const PString& password, const PString& archivePath);
     // Runs one request to its end on the GUI thread while the progress display moves and GUI events are
     // dispatched. Returns the response body in a temporary file at its start (never null; owned by the
     // caller). The outcome is the client's error and status code.

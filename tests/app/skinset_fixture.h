@@ -2,6 +2,7 @@
 // Small skin set archives for the upload tests: a master configuration, one screen INI and one empty
 // dashboard per screen, and the three side texts.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/parchive.h"
@@ -28,6 +29,8 @@ struct FixtureSkinSet {
     std::string mainScreen;  // empty: no MainScreen key
     std::string aspectX = "16", aspectY = "9";
     std::vector<FixtureScreen> screens{{"Main"}};
+    // Further entries (name, bytes), such as a large side file.
+    std::vector<std::pair<std::string, std::string>> extraEntries;
 };
 
 inline bool WriteText(PArchiveZip& zip, const std::string& name, const std::string& text) {
@@ -64,6 +67,7 @@ inline bool WriteSkinSetArchive(const std::string& path, const FixtureSkinSet& s
     ok = ok && WriteText(zip, "short_description.txt", set.shortDescription);
     ok = ok && WriteText(zip, "long_description.txt", set.longDescription);
     ok = ok && WriteText(zip, "tags.txt", set.tags);
+    for (const auto& entry : set.extraEntries) ok = ok && WriteText(zip, entry.first, entry.second);
     return zip.Close() == PFILE_OK && ok;
 }
 
