@@ -180,7 +180,8 @@ void UploadSkinSetDialog::CreateControls() {
 
     const int labelFlags = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP;
     const int fieldFlags = wxGROW | wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxBOTTOM;
-    const int multiFlags = wxGROW | wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM;
+    // The toolkit centres instead of expanding when both are asked for; the description fields fill their cells.
+    const int multiFlags = wxGROW | wxLEFT | wxRIGHT | wxBOTTOM;
     auto field = [&](wxWindowID id) {
         wxTextCtrl* text = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
         text->SetBackgroundColour(readOnlyBack);
