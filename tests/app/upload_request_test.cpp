@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <fstream>
+#include <unistd.h>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -272,6 +274,53 @@ TEST(UploadRequestRunner, CancelAbortsWithErrorTwo) {
     // Nothing after the refused update.
     ASSERT_FALSE(r.log.empty());
     EXPECT_EQ(Count(r.log, "update") + Count(r.log, "pulse"), 2);
+}
+
+// Cancels at the first update while the request body is being sent.
+class CancelWhileSending : public PProgress {
+public:
+    int sendingUpdates = 0;
+    bool cancelled = false;
+    void SetTitle(const PString&) override {}
+    bool Update(int value, const PString& message) override { return Check(message); }
+    bool Pulse(const PString& message) override { return Check(message); }
+    void Hide() override {}
+
+private:
+    bool Check(const PString& message) {
+        if (!cancelled && Narrow(message).rfind("Sending Data", 0) == 0) {
+            ++sendingUpdates;
+            cancelled = true;
+        }
+        return !cancelled;
+    }
+};
+
+TEST(UploadRequestRunner, CancelWhileTheArchiveIsSent) {
+    QV_NEED_PEERS(peers);
+    TempDirScope temp;
+    std::string path = temp.Dir() + "/big.qvxs";
+    {
+        std::ofstream out(path, std::ios::binary);
+        std::string block(1 << 20, 'q');
+        for (int i = 0; i < 40; ++i) out << block;
+    }
+    PHttpRequest request;
+    request.SetUrl(qvnet::NginxUrl(peers, "/sink"));
+    request.SetMethod(PHTTP_METHOD_POST);
+    request.AddField(u"function", u"uploaddashboard");
+    request.AddFile(u"dashboard", Wide(path), Wide(path));
+    CancelWhileSending progress;
+    PHttpClient client;
+    PFileTemporary* file = UploadSkinSetDialog::ExecuteRequest(progress, client, request);
+    EXPECT_EQ(UploadSkinSetDialog::ReadResponseText(file), u"");
+    EXPECT_EQ(progress.sendingUpdates, 1);
+    EXPECT_EQ(client.GetError(), PHTTP_ERR_ABORTED);
+    EXPECT_EQ(client.GetStatusCode(), 0u);
+    EXPECT_FALSE(client.IsBusy());
+    unlink(path.c_str());
+    // The request body's temporary file went with the aborted request.
+    EXPECT_EQ(temp.Entries(), 0);
 }
 
 TEST(UploadRequestRunner, NoTemporaryFileMeansNoRequest) {
