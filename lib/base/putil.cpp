@@ -31,7 +31,22 @@ uint32_t CurrentThreadId() {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> g_testClockSet{false};
+std::atomic<uint64_t> g_testClockMs{0};
+}  // namespace
+
+void PSetTestClock(uint64_t ms) {
+    g_testClockMs.store(ms, std::memory_order_relaxed);
+    g_testClockSet.store(true, std::memory_order_release);
+}
+
+void PClearTestClock() { g_testClockSet.store(false, std::memory_order_release); }
+
+bool PHasTestClock() { return g_testClockSet.load(std::memory_order_acquire); }
+
 uint64_t GetTimeMs() {
+    if (g_testClockSet.load(std::memory_order_acquire)) return g_testClockMs.load(std::memory_order_relaxed);
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const time_t seconds = now.tv_sec;
@@ -45,6 +60,7 @@ uint64_t GetTimeMs() {
 }
 
 uint64_t GetMonotonicMs() {
+    if (g_testClockSet.load(std::memory_order_acquire)) return g_testClockMs.load(std::memory_order_relaxed);
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;

@@ -27,6 +27,14 @@ void SplitTimeOfDay(PTimeOfDay& out, uint64_t milliseconds);
 // Milliseconds on a monotonic clock (arbitrary origin), the base of PStopwatch.
 uint64_t GetMonotonicMs();
 
+// Test clock: while set, GetTimeMs and GetMonotonicMs (and so PStopwatch and everything timed by
+// them: transitions, value smoothing, time-outs) both answer `ms` until it is set again or cleared.
+// Off by default; when off, the clocks cost one atomic load more. For tests and the test
+// driver only: time-outs measured on a frozen clock never expire.
+void PSetTestClock(uint64_t ms);
+void PClearTestClock();
+bool PHasTestClock();
+
 // Measures the time since Start on a monotonic clock, so changes of the wall clock do not disturb it.
 // There is no stop: it keeps measuring until started again.
 class PStopwatch {

@@ -1,0 +1,577 @@
+#include "skinrt/skinset.h"
+
+#include <cmath>
+#include <new>
+
+#include "base/parchive.h"
+#include "base/pfile.h"
+#include "pgraphics/pgimage.h"
+#include "quorvi/ydash.h"
+#include "skinrt/skinobject.h"
+#include "skinrt/skinscreen.h"
+
+namespace {
+
+const char16_t kShortDescriptionEntry[] = u"short_description.txt";
+const char16_t kLongDescriptionEntry[] = u"long_description.txt";
+const char16_t kTagsEntry[] = u"tags.txt";
+const char16_t kPreviewEntry[] = u"preview.png";
+
+// More messages than this are not kept: a crafted file could otherwise raise one per item of an
+// endless object list.
+constexpr uint32_t kMaxErrors = 10000;
+
+PString ErrorOpening(const PString& name) { return PString::Format(u"Error opening file %s.", name); }
+
+// Reads a whole entry file (already checked against its cap) into bytes.
+bool ReadAll(PFile* file, std::string& out) {
+    char buffer[65536];
+    for (;;) {
+        uint32_t count = 0;
+        const int status = file->Read(buffer, sizeof buffer, &count);
+        if (count > 0) out.append(buffer, count);
+        if (status == PFILE_ERR_EOF || (status == PFILE_OK && count == 0)) return true;
+        if (status != PFILE_OK) return false;
+    }
+}
+
+bool Usable(double v) { return std::isfinite(v) && v > 0.0; }
+
+}  // namespace
+
+SkinSet::SkinSet()
+    : m_pointer(this), m_hotKeys(this), m_transition(this), m_player(this), m_values(this), m_userValues(this) {}
+
+SkinSet::~SkinSet() { Clear(); }
+
+// ---- Loading, saving, clearing ----
+
+void SkinSet::ReleaseArchive() {
+    if (m_archive && m_ownsArchive) delete m_archive;
+    m_archive = nullptr;
+    m_ownsArchive = false;
+}
+
+void SkinSet::Clear() {
+    ReleaseArchive();
+    m_loaded = false;
+    m_config.Clear();
+    m_masterEntry.Clear();
+    m_masterSection.Clear();
+    m_shortDescription.clear();
+    m_longDescription.clear();
+    m_tags.clear();
+    // Nothing may keep pointing at the screens deleted below.
+    m_pointer.Forget();
+    m_transition.Reset();
+    m_current = nullptr;
+    m_previous = nullptr;
+    for (uint32_t i = 0; i < m_screens.GetCount(); ++i) delete GetScreen(i);
+    m_screens.RemoveAll();
+    delete m_errorScreen;
+    m_errorScreen = nullptr;
+    delete m_background;
+    m_background = nullptr;
+    delete m_foreground;
+    m_foreground = nullptr;
+    m_errors.RemoveAll();
+    m_player.SetState(SKIN_PLAYER_SHOWING);
+    m_prerenderNeeded = true;
+    m_lastWidth = m_lastHeight = -1;
+    m_values.Reset();
+    m_userValues.Clear();
+    m_actionDepth = 0;
+    m_actionRuns = 0;
+}
+
+PFile* SkinSet::OpenEntryCapped(const PString& name, int64_t cap, bool& tooBig) {
+    tooBig = false;
+    if (!m_archive) return nullptr;
+    // A declared size beyond the cap is refused before anything is extracted; the extraction itself
+    // counts the real bytes, so a header that lies gets no further than its declared size.
+    if (m_archive->GetType() == PARCHIVE_TYPE_ZIP) {
+        int64_t declared = 0;
+        if (static_cast<PArchiveZip*>(m_archive)->GetEntryInfo(name, &declared, nullptr) == PFILE_OK &&
+            declared > cap) {
+            tooBig = true;
+            return nullptr;
+        }
+    }
+    PFile* file = nullptr;
+    const int status = m_archive->OpenEntry(name, PFILE_ACCESS_READ, PFILE_OPEN_EXISTING, &file);
+    if (status == PFILE_ERR_TOOBIG) tooBig = true;
+    if (status != PFILE_OK || !file) {
+        delete file;
+        return nullptr;
+    }
+    int64_t size = 0;
+    if (file->GetSize(&size) != PFILE_OK || size > cap) {
+        tooBig = size > cap;
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
+bool SkinSet::Load(PArchive* archive, const PString& masterEntry, const PString& masterSection, bool ownsArchive) {
+    Clear();
+    m_archive = archive;
+    m_ownsArchive = ownsArchive;
+
+    m_errorScreen = new (std::nothrow) SkinScreen();
+    if (!m_errorScreen || !m_errorScreen->LoadErrorScreen(this)) {
+        AddError(u"Failed to create error message screen.");
+        ReleaseArchive();
+        return false;
+    }
+
+    bool tooBig = false;
+    PFile* master = OpenEntryCapped(masterEntry, SKIN_MAX_TEXT_ENTRY, tooBig);
+    if (!master) {
+        AddError(tooBig ? ErrorOpening(masterEntry) : PString(u"Failed to open main configuration file."));
+        ReleaseArchive();
+        return false;
+    }
+    const bool parsed = m_config.Load(master, false);
+    m_masterEntry = masterEntry;
+    m_masterSection = masterSection;
+    delete master;
+    if (!parsed) {
+        AddError(u"Failed to load configuration settings.");
+        ReleaseArchive();
+        return false;
+    }
+    m_prerenderNeeded = true;
+    m_lastWidth = m_lastHeight = -1;
+    if (!ReadMasterSection() || !ReadSideFiles()) {
+        ReleaseArchive();
+        return false;
+    }
+    m_loaded = true;
+    ReleaseArchive();
+    return true;
+}
+
+SkinScreen* SkinSet::LoadScreenFromSection(const PString& section, bool addToList, bool transparent) {
+    PString iniName, dashboardName;
+    if (!m_config.GetString(u"IniFile", iniName, section.c_str())) {
+        AddError(PString::Format(u"%s key (in section %s) not found in .ini file.", u"IniFile", section));
+        return nullptr;
+    }
+    if (!m_config.GetString(u"DashboardFile", dashboardName, section.c_str())) {
+        AddError(PString::Format(u"%s key (in section %s) not found in .ini file.", u"DashboardFile", section));
+        return nullptr;
+    }
+    bool tooBig = false;
+    PFile* ini = OpenEntryCapped(iniName, SKIN_MAX_TEXT_ENTRY, tooBig);
+    if (!ini) {
+        AddError(ErrorOpening(iniName));
+        return nullptr;
+    }
+    PFile* dashboard = OpenEntryCapped(dashboardName, SKIN_MAX_DASHBOARD_ENTRY, tooBig);
+    if (!dashboard) {
+        delete ini;
+        AddError(ErrorOpening(dashboardName));
+        return nullptr;
+    }
+    SkinScreen* screen = new (std::nothrow) SkinScreen();
+    const bool loaded = screen && screen->Load(this, ini, dashboard, iniName, dashboardName, transparent);
+    delete ini;
+    delete dashboard;
+    if (!loaded) {
+        delete screen;
+        return nullptr;
+    }
+    screen->SetSectionName(section);
+    if (addToList) m_screens.Add(screen);
+    return screen;
+}
+
+bool SkinSet::ReadMasterSection() {
+    const char16_t* master = m_masterSection.c_str();
+    // Empty Background= and Foreground= lines count as absent.
+    const PString background = m_config.GetString(u"Background", master);
+    if (!background.IsEmpty()) {
+        m_background = LoadScreenFromSection(background, false, false);
+        if (!m_background) {
+            AddError(PString::Format(u"Failed to load background screen from section: %s", background));
+            return false;
+        }
+    }
+    const PString foreground = m_config.GetString(u"Foreground", master);
+    if (!foreground.IsEmpty()) {
+        m_foreground = LoadScreenFromSection(foreground, false, true);
+        if (!m_foreground) {
+            AddError(PString::Format(u"Failed to load foreground screen from section: %s", foreground));
+            return false;
+        }
+    }
+    PString mainScreen;
+    const bool hasMain = m_config.GetString(u"MainScreen", mainScreen, master);
+
+    // The lines are copied first: the section's entries must not be walked while anything could
+    // change them.
+    PArrayString sections;
+    const uint32_t count = m_config.GetEntryCount(master);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (m_config.IsKeyEntry(master, i) && m_config.GetEntryKey(master, i).CmpNoCase(u"Screen") == 0)
+            sections.Add(m_config.GetEntryValue(master, i));
+    }
+    bool first = true;
+    for (uint32_t i = 0; i < sections.GetCount(); ++i) {
+        SkinScreen* screen = LoadScreenFromSection(sections.Item(i), true, HasBackground());
+        if (!screen) {
+            AddError(PString::Format(u"Failed to load screen from section: %s", sections.Item(i)));
+            return false;
+        }
+        if (hasMain) {
+            if (screen->GetScreenId().CmpNoCase(mainScreen.c_str()) == 0) m_current = screen;
+        } else if (first) {
+            m_current = screen;
+        }
+        first = false;
+    }
+    if (m_screens.GetCount() == 0) {
+        AddError(u"No dashboard screens loaded.");
+        return false;
+    }
+    if (!m_current) {
+        AddError(u"Main screen not set.");
+        SwitchToNextScreen(PString(u"None"), true);
+    }
+    double brightness = 100.0;
+    m_config.GetDouble(u"Brightness", &brightness, master);
+    m_values.SetBrightness(brightness);
+    return true;
+}
+
+bool SkinSet::ReadSideFiles() {
+    struct Side {
+        const char16_t* name;
+        std::string* text;
+    } sides[] = {{kShortDescriptionEntry, &m_shortDescription},
+                 {kLongDescriptionEntry, &m_longDescription},
+                 {kTagsEntry, &m_tags}};
+    for (const Side& side : sides) {
+        bool tooBig = false;
+        PFile* file = OpenEntryCapped(side.name, SKIN_MAX_TEXT_ENTRY, tooBig);
+        if (!file) {
+            if (!tooBig) continue;  // a missing side file reads as an empty text
+            AddError(ErrorOpening(side.name));
+            return false;
+        }
+        ReadAll(file, *side.text);
+        delete file;
+    }
+    return true;
+}
+
+int SkinSet::Save(PArchiveZip* archive) {
+    if (!m_loaded || !archive) return 1;
+    PFile* entry = nullptr;
+    int status = archive->OpenEntry(m_masterEntry, PFILE_ACCESS_WRITE, PFILE_CREATE_NEW, &entry);
+    if (status != PFILE_OK) return status;
+    m_config.SetLineEnding(u"\r\n");
+    const bool written = m_config.Save(entry);
+    const int closed = entry->Close();
+    delete entry;
+    if (!written || closed != PFILE_OK) return PFILE_ERR_WRITE;
+
+    if (m_background && (status = m_background->Save(archive)) != PFILE_OK) return status;
+    if (m_foreground && (status = m_foreground->Save(archive)) != PFILE_OK) return status;
+    for (uint32_t i = 0; i < m_screens.GetCount(); ++i)
+        if ((status = GetScreen(i)->Save(archive)) != PFILE_OK) return status;
+
+    const struct {
+        const char16_t* name;
+        const std::string* text;
+    } sides[] = {{kShortDescriptionEntry, &m_shortDescription},
+                 {kLongDescriptionEntry, &m_longDescription},
+                 {kTagsEntry, &m_tags}};
+    for (const auto& side : sides) {
+        if (side.text->size() > UINT32_MAX) return PFILE_ERR_WRITE;
+        status = archive->WriteEntry(side.name, side.text->data(), static_cast<uint32_t>(side.text->size()));
+        if (status != PFILE_OK) return status;
+    }
+
+    status = archive->OpenEntry(kPreviewEntry, PFILE_ACCESS_WRITE, PFILE_CREATE_NEW, &entry);
+    if (status != PFILE_OK) return status;
+    // Without a main screen (every list screen hidden or disabled) the picture shows the first list
+    // screen, so that a usable skin set is not refused.
+    SkinScreen* screen = GetMainScreen();
+    if (!screen && GetScreenCount() > 0) screen = GetScreen(0);
+    if (!screen) {
+        entry->Close();
+        delete entry;
+        return 1;
+    }
+    PGImage image;
+    screen->RenderToImage(image, 100, 100);
+    const bool png = image.SavePng(entry, PGIMAGE_FORMAT_PNG);
+    const int pngClosed = entry->Close();
+    delete entry;
+    if (!png || pngClosed != PFILE_OK) return PFILE_ERR_WRITE;
+    return PFILE_OK;
+}
+
+// ---- Master configuration and texts ----
+
+PString SkinSet::GetSkinSetName() const { return m_config.GetString(u"SkinSetName", m_masterSection.c_str()); }
+void SkinSet::SetSkinSetName(const PString& text) {
+    m_config.SetString(u"SkinSetName", text.c_str(), m_masterSection.c_str(), u"");
+}
+PString SkinSet::GetVersion() const { return m_config.GetString(u"Version", m_masterSection.c_str()); }
+void SkinSet::SetVersion(const PString& text) {
+    m_config.SetString(u"Version", text.c_str(), m_masterSection.c_str(), u"");
+}
+PString SkinSet::GetTitle() const { return m_config.GetString(u"Title", m_masterSection.c_str()); }
+void SkinSet::SetTitle(const PString& text) { m_config.SetString(u"Title", text.c_str(), m_masterSection.c_str(), u""); }
+
+PString SkinSet::GetShortDescription() const { return Utf8ToWide(m_shortDescription.c_str()); }
+PString SkinSet::GetLongDescription() const { return Utf8ToWide(m_longDescription.c_str()); }
+PString SkinSet::GetTags() const { return Utf8ToWide(m_tags.c_str()); }
+void SkinSet::SetShortDescription(const PString& text) { m_shortDescription = WideToUtf8(text.c_str()).c_str(); }
+void SkinSet::SetLongDescription(const PString& text) { m_longDescription = WideToUtf8(text.c_str()).c_str(); }
+void SkinSet::SetTags(const PString& text) { m_tags = WideToUtf8(text.c_str()).c_str(); }
+
+double SkinSet::GetAspectRatioX(bool either) const {
+    const double x = m_config.GetDouble(u"DesiredAspectRatioX", m_masterSection.c_str());
+    const double y = m_config.GetDouble(u"DesiredAspectRatioY", m_masterSection.c_str());
+    return (x != 0.0 && (y != 0.0 || either)) ? x : 16.0;
+}
+
+double SkinSet::GetAspectRatioY(bool either) const {
+    const double x = m_config.GetDouble(u"DesiredAspectRatioX", m_masterSection.c_str());
+    const double y = m_config.GetDouble(u"DesiredAspectRatioY", m_masterSection.c_str());
+    return (y != 0.0 && (x != 0.0 || either)) ? y : 9.0;
+}
+
+void SkinSet::SetAspectRatioX(double value) {
+    m_config.SetDouble(u"DesiredAspectRatioX", value, m_masterSection.c_str(), u"");
+}
+void SkinSet::SetAspectRatioY(double value) {
+    m_config.SetDouble(u"DesiredAspectRatioY", value, m_masterSection.c_str(), u"");
+}
+
+void SkinSet::GetUsableAspectRatio(double& x, double& y) const {
+    x = GetAspectRatioX(false);
+    y = GetAspectRatioY(false);
+    if (!Usable(x) || !Usable(y) || !Usable(x / y)) {
+        x = 16.0;
+        y = 9.0;
+    }
+}
+
+// ---- Errors ----
+
+void SkinSet::AddError(const PString& text) {
+    if (m_errors.GetCount() < kMaxErrors) m_errors.Add(text);
+}
+
+void SkinSet::RemoveLastError() {
+    if (!m_errors.IsEmpty()) m_errors.RemoveAt(m_errors.GetCount() - 1);
+}
+
+// ---- Screens ----
+
+bool SkinSet::HasBackground() const { return m_background && !m_background->IsDisabled(); }
+bool SkinSet::HasForeground() const { return m_foreground && !m_foreground->IsDisabled(); }
+
+bool SkinSet::IsPlayable(SkinScreen* screen) const { return screen && !screen->IsDisabled() && !screen->IsHidden(); }
+
+int SkinSet::FindScreenIndex(SkinScreen* screen) const {
+    uint32_t index = 0;
+    if (screen && m_screens.Find(screen, &index)) return static_cast<int>(index);
+    return -1;
+}
+
+SkinScreen* SkinSet::FindScreen(const PString& id) const {
+    if (HasBackground() && m_background->GetScreenId().CmpNoCase(id.c_str()) == 0) return m_background;
+    if (HasForeground() && m_foreground->GetScreenId().CmpNoCase(id.c_str()) == 0) return m_foreground;
+    for (uint32_t i = 0; i < m_screens.GetCount(); ++i)
+        if (GetScreen(i)->GetScreenId().CmpNoCase(id.c_str()) == 0) return GetScreen(i);
+    return nullptr;
+}
+
+SkinScreen* SkinSet::GetMainScreen() const {
+    PString main;
+    if (m_config.GetString(u"MainScreen", main, m_masterSection.c_str())) {
+        if (SkinScreen* screen = FindScreen(main)) return screen;
+    }
+    for (uint32_t i = 0; i < m_screens.GetCount(); ++i)
+        if (IsPlayable(GetScreen(i))) return GetScreen(i);
+    return nullptr;
+}
+
+void SkinSet::AddScreen(SkinScreen* screen) {
+    if (screen) m_screens.Add(screen);
+}
+
+void SkinSet::RemoveScreen(uint32_t index) {
+    if (index >= m_screens.GetCount()) return;
+    SkinScreen* screen = GetScreen(index);
+    m_screens.RemoveAt(index);
+    if (m_pointer.GetScreen() == screen) m_pointer.Forget();
+    if (m_transition.GetFromScreen() == screen || m_transition.GetToScreen() == screen) {
+        m_transition.Reset();
+        if (m_player.GetState() == SKIN_PLAYER_TRANSITION) m_player.SetState(SKIN_PLAYER_SHOWING);
+    }
+    if (m_current == screen) {
+        m_current = nullptr;
+        SwitchToNextScreen(PString(u"None"), true);
+    }
+    if (m_previous == screen) m_previous = nullptr;
+    delete screen;
+}
+
+bool SkinSet::IsFirstScreen(SkinScreen* screen) const {
+    return m_screens.GetCount() > 0 && FindScreenIndex(screen) == 0;
+}
+
+bool SkinSet::IsLastScreen(SkinScreen* screen) const {
+    return m_screens.GetCount() > 0 && FindScreenIndex(screen) == static_cast<int>(m_screens.GetCount()) - 1;
+}
+
+bool SkinSet::MoveScreenUp(SkinScreen* screen) {
+    const int index = FindScreenIndex(screen);
+    if (m_screens.GetCount() < 2 || index < 1) return false;
+    m_screens.RemoveAt(index);
+    m_screens.InsertAt(screen, index - 1);
+    RewriteScreenLines();
+    return true;
+}
+
+bool SkinSet::MoveScreenDown(SkinScreen* screen) {
+    const int index = FindScreenIndex(screen);
+    if (m_screens.GetCount() < 2 || index < 0 || index > static_cast<int>(m_screens.GetCount()) - 2) return false;
+    m_screens.RemoveAt(index);
+    m_screens.InsertAt(screen, index + 1);
+    RewriteScreenLines();
+    return true;
+}
+
+PString SkinSet::ScreenSectionName(SkinScreen* screen) const {
+    // The section the screen came from, while the configuration still has it; a screen the editor
+    // added, or whose section it renamed after the screen id, is named by its id.
+    const PString& section = screen->GetSectionName();
+    if (!section.IsEmpty() && m_config.FindSection(section.c_str())) return section;
+    return screen->GetScreenId();
+}
+
+void SkinSet::RewriteScreenLines() {
+    const char16_t* master = m_masterSection.c_str();
+    PArrayString names;
+    for (uint32_t i = 0; i < m_screens.GetCount(); ++i) names.Add(ScreenSectionName(GetScreen(i)));
+    for (uint32_t i = m_config.GetEntryCount(master); i-- > 0;) {
+        if (m_config.IsKeyEntry(master, i) && m_config.GetEntryKey(master, i).CmpNoCase(u"Screen") == 0)
+            m_config.RemoveEntry(i, master);
+    }
+    for (uint32_t i = 0; i < names.GetCount(); ++i) m_config.AddEntry(u"Screen", names.Item(i).c_str(), master, u"", false);
+}
+
+void SkinSet::SetValueCallback(int slot, YmbraCallbackFn function, void* userData) {
+    for (uint32_t i = 0; i < m_screens.GetCount(); ++i)
+        DashSetCallback(GetScreen(i)->GetDashboard(), slot, function, userData);
+    if (HasBackground()) DashSetCallback(m_background->GetDashboard(), slot, function, userData);
+    if (HasForeground()) DashSetCallback(m_foreground->GetDashboard(), slot, function, userData);
+}
+
+// ---- Playing ----
+
+void SkinSet::Render(cairo_t* context, int width, int height) {
+    if (!context) return;
+    if (m_prerenderNeeded || width != m_lastWidth || height != m_lastHeight) {
+        for (uint32_t i = 0; i < m_screens.GetCount(); ++i) {
+            SkinScreen* screen = GetScreen(i);
+            if (!screen->IsPrerenderingDisabled()) screen->Render(context, width, height);
+        }
+        m_prerenderNeeded = false;
+        m_lastWidth = width;
+        m_lastHeight = height;
+    }
+    m_player.Render(context, width, height);
+    const double b = m_values.GetBrightness();
+    if (b >= 0.0 && b < 100.0) {
+        cairo_save(context);
+        cairo_set_source_rgba(context, 0, 0, 0, (100.0 - b) * 0.01);
+        cairo_paint(context);
+        cairo_restore(context);
+    }
+}
+
+bool SkinSet::OnPointer(int kind, int width, int height, int x, int y) {
+    return m_player.OnPointer(kind, width, height, x, y);
+}
+
+bool SkinSet::OnKey(int hotKey) { return m_player.OnKey(hotKey); }
+
+void SkinSet::SwitchToScreen(SkinScreen* screen, const PString& transitionName) {
+    if (!screen) return;
+    if (screen->IsDisabled()) {
+        AddError(PString::Format(u"Error: can't switch to disabled dashboard screen.\nScreen: %s",
+                                 screen->GetScreenId()));
+        return;
+    }
+    m_player.StartTransition(m_current, screen, transitionName);
+    m_previous = m_current;
+    m_current = screen;
+}
+
+bool SkinSet::SwitchToScreenById(const PString& id, const PString& transitionName) {
+    for (uint32_t i = 0; i < m_screens.GetCount(); ++i) {
+        if (GetScreen(i)->GetScreenId().CmpNoCase(id.c_str()) == 0) {
+            SwitchToScreen(GetScreen(i), transitionName);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SkinSet::SwitchToNextScreen(const PString& transitionName, bool wrap) {
+    const int count = static_cast<int>(m_screens.GetCount());
+    const int current = FindScreenIndex(m_current);
+    auto tryAt = [&](int i) {
+        if (!IsPlayable(GetScreen(i))) return false;
+        SwitchToScreen(GetScreen(i), transitionName);
+        return true;
+    };
+    if (current < 0) {
+        for (int i = 0; i < count; ++i)
+            if (tryAt(i)) return true;
+        return false;
+    }
+    for (int i = current + 1; i < count; ++i)
+        if (tryAt(i)) return true;
+    if (wrap)
+        for (int i = 0; i < current; ++i)
+            if (tryAt(i)) return true;
+    return false;
+}
+
+bool SkinSet::SwitchToPreviousScreen(const PString& transitionName, bool wrap) {
+    const int count = static_cast<int>(m_screens.GetCount());
+    const int current = FindScreenIndex(m_current);
+    auto tryAt = [&](int i) {
+        if (!IsPlayable(GetScreen(i))) return false;
+        SwitchToScreen(GetScreen(i), transitionName);
+        return true;
+    };
+    if (current < 0) {
+        for (int i = count - 1; i >= 0; --i)
+            if (tryAt(i)) return true;
+        return false;
+    }
+    for (int i = current - 1; i >= 0; --i)
+        if (tryAt(i)) return true;
+    if (wrap)
+        for (int i = count - 1; i > current; --i)
+            if (tryAt(i)) return true;
+    return false;
+}
+
+void SkinSet::RefreshValues() {
+    if (m_player.GetState() != SKIN_PLAYER_SHOWING) return;
+    if (HasBackground()) m_background->UpdateValues();
+    if (m_current) m_current->UpdateValues();
+    if (HasForeground()) m_foreground->UpdateValues();
+}

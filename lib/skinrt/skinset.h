@@ -1,0 +1,182 @@
+#pragma once
+// The skin set runtime's model: a whole skin set as read from its zip archive (master configuration,
+// screens, side texts), its error list and the machinery that plays it (player, transition, pointer
+// capture, hot keys, values). The editor edits it in place and saves it; the preview loads a copy and
+// plays it by calling Render, OnPointer and OnKey; it has no timer or thread of its own.
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+
+#include "base/parray.h"
+#include "base/pinifile.h"
+#include "base/pstring.h"
+#include "quorvi/yboard.h"
+#include "skinrt/skinplayer.h"
+#include "skinrt/skintransition.h"
+#include "skinrt/skinvalues.h"
+
+class PArchive;
+class PArchiveZip;
+class PFile;
+class SkinScreen;
+
+// The names every caller passes to SkinSet::Load.
+#define SKIN_MASTER_ENTRY u"brantovelis.ini"
+#define SKIN_MASTER_SECTION u"Brantovelis"
+
+// Caps on what one archive entry may hold when a skin set is read (inclusive).
+constexpr int64_t SKIN_MAX_TEXT_ENTRY = int64_t(16) << 20;        // INI and text entries
+constexpr int64_t SKIN_MAX_DASHBOARD_ENTRY = int64_t(256) << 20;  // dashboard documents
+
+class SkinSet {
+public:
+    SkinSet();
+    ~SkinSet();
+    SkinSet(const SkinSet&) = delete;
+    SkinSet& operator=(const SkinSet&) = delete;
+
+    // ---- Loading, saving, clearing ----
+    // Loads the skin set from the archive (released before returning; deleted when owned). False
+    // with at least one message in the error list when the skin set is not usable.
+    bool Load(PArchive* archive, const PString& masterEntry, const PString& masterSection, bool ownsArchive);
+    bool IsLoaded() const { return m_loaded; }
+    // Empties the model. It also ends the pointer capture, drops a transition and returns the player
+    // to showing screens, so that nothing keeps pointing at a deleted screen.
+    void Clear();
+    void ReleaseArchive();
+    // Writes the whole skin set into an archive opened for writing (which stays the caller's): 0, 1
+    // when not loaded or there is no screen for the preview image, 7 for a failed write, or the
+    // archive's code.
+    int Save(PArchiveZip* archive);
+
+    // ---- Master configuration and texts ----
+    PIniFile& GetIniFile() { return m_config; }
+    const PString& GetMasterEntryName() const { return m_masterEntry; }
+    const PString& GetMasterSectionName() const { return m_masterSection; }
+    PString GetSkinSetName() const;
+    void SetSkinSetName(const PString& text);
+    PString GetVersion() const;
+    void SetVersion(const PString& text);
+    PString GetTitle() const;
+    void SetTitle(const PString& text);
+    PString GetShortDescription() const;
+    PString GetLongDescription() const;
+    PString GetTags() const;
+    void SetShortDescription(const PString& text);
+    void SetLongDescription(const PString& text);
+    void SetTags(const PString& text);
+    // The desired aspect ratio. With either set each stored value is given as it is (16 or 9 when 0
+    // and the other is set); without it both keys must be set for them to count, else 16:9.
+    double GetAspectRatioX(bool either) const;
+    double GetAspectRatioY(bool either) const;
+    void SetAspectRatioX(double value);
+    void SetAspectRatioY(double value);
+    // The ratio used to size pictures: GetAspectRatioX/Y(false), 16:9 when either value or their
+    // quotient is not a finite positive number.
+    void GetUsableAspectRatio(double& x, double& y) const;
+
+    // ---- Errors ----
+    void AddError(const PString& text);
+    void RemoveLastError();
+    bool HasErrors() const { return !m_errors.IsEmpty(); }
+    const PString& GetLastError() const { return m_errors.Item(m_errors.GetCount() - 1); }
+    uint32_t GetErrorCount() const { return m_errors.GetCount(); }
+    const PString& GetError(uint32_t index) const { return m_errors.Item(index); }
+
+    // ---- Screens ----
+    uint32_t GetScreenCount() const { return m_screens.GetCount(); }
+    SkinScreen* GetScreen(uint32_t index) const { return static_cast<SkinScreen*>(m_screens.Item(index)); }
+    SkinScreen* GetBackground() const { return m_background; }
+    SkinScreen* GetForeground() const { return m_foreground; }
+    SkinScreen* GetErrorScreen() const { return m_errorScreen; }
+    SkinScreen* GetCurrentScreen() const { return m_current; }
+    SkinScreen* GetPreviousScreen() const { return m_previous; }
+    // The background (foreground) screen exists and is enabled.
+    bool HasBackground() const;
+    bool HasForeground() const;
+    // By id ignoring case: the enabled background, the enabled foreground, then the list screens.
+    SkinScreen* FindScreen(const PString& id) const;
+    // MainScreen when it names a screen, else the first enabled visible list screen, else null.
+    SkinScreen* GetMainScreen() const;
+    // Appends and takes ownership (the caller writes the Screen line and the section).
+    void AddScreen(SkinScreen* screen);
+    // Takes the screen out of the list and deletes it (the caller updates the configuration).
+    void RemoveScreen(uint32_t index);
+    bool IsFirstScreen(SkinScreen* screen) const;
+    bool IsLastScreen(SkinScreen* screen) const;
+    // Move the screen one place and rewrite the master section's Screen lines.
+    bool MoveScreenUp(SkinScreen* screen);
+    bool MoveScreenDown(SkinScreen* screen);
+    // Installs a host value callback on every list screen and the enabled background and foreground.
+    void SetValueCallback(int slot, YmbraCallbackFn function, void* userData);
+    // Loads the screen described by a section of the master configuration; added to the list when
+    // asked. Null (with errors) on failure.
+    SkinScreen* LoadScreenFromSection(const PString& section, bool addToList, bool transparent);
+
+    // ---- Playing ----
+    // One frame into the context at width x height pixels.
+    void Render(cairo_t* context, int width, int height);
+    bool OnPointer(int kind, int width, int height, int x, int y);
+    bool OnKey(int hotKey);
+    void SwitchToScreen(SkinScreen* screen, const PString& transitionName);
+    bool SwitchToScreenById(const PString& id, const PString& transitionName);
+    bool SwitchToNextScreen(const PString& transitionName, bool wrap);
+    bool SwitchToPreviousScreen(const PString& transitionName, bool wrap);
+    // The shown dashboards pull their values (only while screens are shown).
+    void RefreshValues();
+
+    // ---- Members ----
+    SkinPlayer& GetPlayer() { return m_player; }
+    SkinPointerTracker& GetPointerTracker() { return m_pointer; }
+    SkinHotKeys& GetHotKeys() { return m_hotKeys; }
+    SkinTransition& GetTransition() { return m_transition; }
+    SkinValueStore& GetValueStore() { return m_values; }
+    SkinUserValues& GetUserValues() { return m_userValues; }
+
+    // The depth of nested screen object action runs (kept by SkinObject::Execute).
+    int& ActionDepth() { return m_actionDepth; }
+    // How many action runs the outermost run now going on has started.
+    int& ActionRuns() { return m_actionRuns; }
+
+private:
+    bool ReadMasterSection();
+    bool ReadSideFiles();
+    // Opens an entry of the archive being read, refusing one whose declared or real size is beyond
+    // the cap (tooBig is then set); null when it cannot be opened or is refused.
+    PFile* OpenEntryCapped(const PString& name, int64_t cap, bool& tooBig);
+    // The section that describes a list screen in the master configuration.
+    PString ScreenSectionName(SkinScreen* screen) const;
+    void RewriteScreenLines();
+    int FindScreenIndex(SkinScreen* screen) const;
+    bool IsPlayable(SkinScreen* screen) const;
+
+    PArchive* m_archive = nullptr;
+    bool m_ownsArchive = false;
+    bool m_loaded = false;
+    PIniFile m_config;
+    PString m_masterEntry;
+    PString m_masterSection;
+    // The side files' bytes exactly as read (a zero byte included).
+    std::string m_shortDescription;
+    std::string m_longDescription;
+    std::string m_tags;
+    PArrayPtr m_screens;  // owned SkinScreen*
+    bool m_prerenderNeeded = true;
+    int m_lastWidth = -1;
+    int m_lastHeight = -1;
+    SkinScreen* m_current = nullptr;
+    SkinScreen* m_previous = nullptr;
+    SkinScreen* m_errorScreen = nullptr;
+    PArrayString m_errors;
+    SkinScreen* m_background = nullptr;
+    SkinScreen* m_foreground = nullptr;
+    SkinPointerTracker m_pointer;
+    SkinHotKeys m_hotKeys;
+    SkinTransition m_transition;
+    SkinPlayer m_player;
+    SkinValueStore m_values;
+    SkinUserValues m_userValues;
+    int m_actionDepth = 0;
+    int m_actionRuns = 0;
+};

@@ -1,0 +1,299 @@
+// qvtool skin new|info|resave|image|play: skin set archives through the runtime (SkinSet), without a
+// window. A dashboard password prompt answers "cancel" (no hooks are installed).
+//   new OUT                         the default skin set, saved to OUT
+//   info FILE                       key=value lines: loaded, errors, list screens, special screens,
+//                                   brightness, aspect ratios, name, version, title
+//   resave IN OUT                   load, then save into a new archive; prints status=N
+//   image IN SCREENID W H OUT.png   RenderToImage of a list screen (-background, -foreground)
+//   play IN W H SCRIPT              runs a script of clock, frame, pointer, key and query commands
+#include <cairo.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/parchive.h"
+#include "base/pfile.h"
+#include "base/putil.h"
+#include "cmd_skin.h"
+#include "pgraphics/pgimage.h"
+#include "skinrt/skindefault.h"
+#include "skinrt/skinhotkey.h"
+#include "skinrt/skinscreen.h"
+#include "skinrt/skinset.h"
+
+namespace {
+
+using qvtool::Fail;
+using qvtool::Usage;
+
+std::string Utf8(const PString& text) { return WideToUtf8(text.c_str()).c_str(); }
+PString Wide(const std::string& text) { return Utf8ToWide(text.c_str()); }
+
+// Line feeds as the two characters \n, so that one message stays on one line.
+std::string OneLine(const PString& text) {
+    std::string out;
+    for (char c : Utf8(text)) {
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool ParseInt(const std::string& text, long long& out) {
+    const char* end = text.data() + text.size();
+    auto res = std::from_chars(text.data(), end, out);
+    return res.ec == std::errc() && res.ptr == end && !text.empty();
+}
+
+bool ParseSize(const char* text, int& out) {
+    long long v = 0;
+    if (!ParseInt(text, v) || v < 1 || v > 100000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+std::string Number(double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", v);
+    return buffer;
+}
+
+// Loads the skin set from the archive at path. False (after printing why) only when the archive
+// itself does not open; the load's own result is the skin set's.
+bool LoadSkinSet(const std::string& path, SkinSet& skinSet, int& status) {
+    PArchiveZip* archive = new PArchiveZip();
+    const int opened = archive->Open(Wide(path), PFILE_ACCESS_READ, PFILE_OPEN_EXISTING);
+    if (opened != PFILE_OK) {
+        delete archive;
+        status = Fail("cannot open " + path + ": status " + std::to_string(opened));
+        return false;
+    }
+    skinSet.Load(archive, SKIN_MASTER_ENTRY, SKIN_MASTER_SECTION, true);
+    return true;
+}
+
+// Saves into a new archive at path; the Save status, or the status of opening the archive. The
+// archive is closed in every case, so it holds the entries written before a refused one.
+int SaveSkinSet(SkinSet& skinSet, const std::string& path, std::string& failure) {
+    PArchiveZip archive;
+    const int opened = archive.Open(Wide(path), PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS);
+    if (opened != PFILE_OK) {
+        failure = "cannot create " + path + ": status " + std::to_string(opened);
+        return opened;
+    }
+    const int status = skinSet.Save(&archive);
+    const int closed = archive.Close();
+    if (status == PFILE_OK && closed != PFILE_OK) failure = "cannot complete " + path;
+    return status;
+}
+
+std::string IdOf(SkinScreen* screen) { return screen ? Utf8(screen->GetScreenId()) : std::string("-"); }
+
+int New(int argc, char** argv) {
+    if (argc != 1) return Usage("skin new OUT");
+    SkinSet skinSet;
+    if (!CreateDefaultSkinSet(skinSet)) {
+        std::string why = "the default skin set does not load";
+        for (uint32_t i = 0; i < skinSet.GetErrorCount(); ++i) why += ": " + OneLine(skinSet.GetError(i));
+        return Fail(why);
+    }
+    std::string failure;
+    const int status = SaveSkinSet(skinSet, argv[0], failure);
+    if (!failure.empty()) return Fail(failure);
+    if (status != PFILE_OK) return Fail("save status " + std::to_string(status));
+    return 0;
+}
+
+int Info(int argc, char** argv) {
+    if (argc != 1) return Usage("skin info FILE");
+    SkinSet skinSet;
+    int status = 0;
+    if (!LoadSkinSet(argv[0], skinSet, status)) return status;
+    std::string out = std::string("loaded=") + (skinSet.IsLoaded() ? "1" : "0") + "\n";
+    for (uint32_t i = 0; i < skinSet.GetErrorCount(); ++i) out += "error=" + OneLine(skinSet.GetError(i)) + "\n";
+    for (uint32_t i = 0; i < skinSet.GetScreenCount(); ++i) {
+        SkinScreen* screen = skinSet.GetScreen(i);
+        out += "screen=" + Utf8(screen->GetScreenId()) + " disabled=" + (screen->IsDisabled() ? "1" : "0") +
+               " hidden=" + (screen->IsHidden() ? "1" : "0") +
+               " noprerender=" + (screen->IsPrerenderingDisabled() ? "1" : "0") +
+               " objects=" + std::to_string(screen->GetObjectCount()) + "\n";
+    }
+    out += "background=" + IdOf(skinSet.GetBackground()) + "\n";
+    out += "foreground=" + IdOf(skinSet.GetForeground()) + "\n";
+    out += "current=" + IdOf(skinSet.GetCurrentScreen()) + "\n";
+    out += "main=" + IdOf(skinSet.GetMainScreen()) + "\n";
+    out += "brightness=" + Number(skinSet.GetValueStore().GetBrightness()) + "\n";
+    out += "aspect_true=" + Number(skinSet.GetAspectRatioX(true)) + ":" + Number(skinSet.GetAspectRatioY(true)) + "\n";
+    out += "aspect_false=" + Number(skinSet.GetAspectRatioX(false)) + ":" + Number(skinSet.GetAspectRatioY(false)) +
+           "\n";
+    out += "name=" + OneLine(skinSet.GetSkinSetName()) + "\n";
+    out += "version=" + OneLine(skinSet.GetVersion()) + "\n";
+    out += "title=" + OneLine(skinSet.GetTitle()) + "\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+int Resave(int argc, char** argv) {
+    if (argc != 2) return Usage("skin resave IN OUT");
+    SkinSet skinSet;
+    int status = 0;
+    if (!LoadSkinSet(argv[0], skinSet, status)) return status;
+    std::string failure;
+    status = SaveSkinSet(skinSet, argv[1], failure);
+    std::printf("status=%d\n", status);
+    if (!failure.empty()) return Fail(failure);
+    return 0;
+}
+
+bool WritePng(PGImage& image, const std::string& path) {
+    PFile* out = OpenFileByPath(Wide(path), PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS);
+    if (!out) return false;
+    bool ok = image.SavePng(out, PGIMAGE_FORMAT_PNG);
+    ok = out->Close() == PFILE_OK && ok;
+    delete out;
+    return ok;
+}
+
+int Image(int argc, char** argv) {
+    if (argc != 5) return Usage("skin image IN SCREENID W H OUT.png");
+    int width = 0, height = 0;
+    if (!ParseSize(argv[2], width) || !ParseSize(argv[3], height)) return Usage("W and H: 1 to 100000");
+    SkinSet skinSet;
+    int status = 0;
+    if (!LoadSkinSet(argv[0], skinSet, status)) return status;
+    const std::string id = argv[1];
+    SkinScreen* screen = nullptr;
+    if (id == "-background")
+        screen = skinSet.GetBackground();
+    else if (id == "-foreground")
+        screen = skinSet.GetForeground();
+    else
+        for (uint32_t i = 0; i < skinSet.GetScreenCount() && !screen; ++i)
+            if (skinSet.GetScreen(i)->GetScreenId().CmpNoCase(Wide(id).c_str()) == 0) screen = skinSet.GetScreen(i);
+    if (!screen) return Fail("no screen " + id);
+    PGImage image;
+    screen->RenderToImage(image, width, height);
+    if (!WritePng(image, argv[4])) return Fail(std::string("cannot write ") + argv[4]);
+    return 0;
+}
+
+// ---- play ----
+
+struct Player {
+    SkinSet& skinSet;
+    int width;
+    int height;
+    std::string out;
+
+    int Frame(const std::string& path) {
+        PGImage image;
+        image.SetSize(width, height);
+        if (image.GetWidth() != width || image.GetHeight() != height) return Fail("frame too large");
+        cairo_surface_t* surface = image.CreateCairoSurface();
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        skinSet.Render(cr, width, height);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        cairo_surface_destroy(surface);
+        if (!WritePng(image, path)) return Fail("cannot write " + path);
+        return 0;
+    }
+
+    bool Point(const std::string& args, int& x, int& y) {
+        const size_t space = args.find(' ');
+        long long a = 0, b = 0;
+        if (space == std::string::npos || !ParseInt(args.substr(0, space), a) || !ParseInt(args.substr(space + 1), b))
+            return false;
+        if (a < INT32_MIN || a > INT32_MAX || b < INT32_MIN || b > INT32_MAX) return false;
+        x = static_cast<int>(a);
+        y = static_cast<int>(b);
+        return true;
+    }
+
+    // One script line; a non-zero exit status stops the script.
+    int Run(const std::string& line, int number) {
+        const size_t space = line.find(' ');
+        const std::string command = line.substr(0, space);
+        const std::string args = space == std::string::npos ? std::string() : line.substr(space + 1);
+        auto bad = [&]() { return Usage("script line " + std::to_string(number) + ": " + line); };
+        static const struct {
+            const char* name;
+            int kind;
+        } pointers[] = {{"down", 1}, {"up", 2}, {"move", 7}, {"rdown", 3}, {"rup", 4}};
+        for (const auto& p : pointers) {
+            if (command != p.name) continue;
+            int x = 0, y = 0;
+            if (!Point(args, x, y)) return bad();
+            skinSet.OnPointer(p.kind, width, height, x, y);
+            return 0;
+        }
+        if (command == "clock") {
+            long long ms = 0;
+            if (!ParseInt(args, ms) || ms < 0) return bad();
+            PSetTestClock(static_cast<uint64_t>(ms));
+        } else if (command == "frame") {
+            if (args.empty()) return bad();
+            return Frame(args);
+        } else if (command == "key") {
+            skinSet.OnKey(ParseHotKey(Wide(args)));
+        } else if (command == "state") {
+            out += std::to_string(skinSet.GetPlayer().GetState()) + "\n";
+        } else if (command == "current") {
+            out += IdOf(skinSet.GetCurrentScreen()) + "\n";
+        } else if (command == "brightness") {
+            out += Number(skinSet.GetValueStore().GetBrightness()) + "\n";
+        } else if (command == "unum") {
+            out += Number(skinSet.GetUserValues().GetNumber(Wide(args).c_str())) + "\n";
+        } else if (command == "utext") {
+            out += OneLine(skinSet.GetUserValues().GetString(Wide(args).c_str())) + "\n";
+        } else if (command == "errors") {
+            for (uint32_t i = 0; i < skinSet.GetErrorCount(); ++i) out += OneLine(skinSet.GetError(i)) + "\n";
+            out += "end\n";
+        } else {
+            return bad();
+        }
+        return 0;
+    }
+};
+
+int Play(int argc, char** argv) {
+    if (argc != 4) return Usage("skin play IN W H SCRIPT");
+    int width = 0, height = 0;
+    if (!ParseSize(argv[1], width) || !ParseSize(argv[2], height)) return Usage("W and H: 1 to 100000");
+    std::string script;
+    if (!qvtool::ReadFile(argv[3], script)) return Fail(std::string("cannot read ") + argv[3]);
+    SkinSet skinSet;
+    int status = 0;
+    if (!LoadSkinSet(argv[0], skinSet, status)) return status;
+    Player player{skinSet, width, height, std::string()};
+    size_t start = 0;
+    int number = 0;
+    while (start < script.size()) {
+        size_t end = script.find('\n', start);
+        if (end == std::string::npos) end = script.size();
+        std::string line = script.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        status = player.Run(line, number);
+        if (status != 0) break;
+    }
+    std::fwrite(player.out.data(), 1, player.out.size(), stdout);
+    PClearTestClock();
+    return status;
+}
+
+}  // namespace
+
+QV_SKIN_SUBCOMMAND("new", New, "new OUT");
+QV_SKIN_SUBCOMMAND("info", Info, "info FILE");
+QV_SKIN_SUBCOMMAND("resave", Resave, "resave IN OUT");
+QV_SKIN_SUBCOMMAND("image", Image, "image IN SCREENID W H OUT.png");
+QV_SKIN_SUBCOMMAND("play", Play, "play IN W H SCRIPT");
