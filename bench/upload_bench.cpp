@@ -3,9 +3,8 @@
 //   SiteUploadArchive    a 50 MB skin set archive sent as the upload dialog sends it (the dialog's request
 //                        and request runner), bytes_per_second;
 //   CurlSiteUpload       curl posting the same multipart form to the same site in the same run;
-//   UploadDispatchGap    the same upload while a window repaints the skin set on a 50 ms timer (a stand-in
-//                        for the preview window): max_gap_ms is the longest time between two of its timer
-//                        events (needs a display; skipped without one);
+//   UploadDispatchGap    the same upload with a preview window open (it repaints every 50 ms): max_gap_ms
+//                        is the longest time between two of its paints (needs a display; skipped without);
 //   ScreenShots800x600   the upload's screenshot generation of the default skin set at 800 x 600 (the main
 //                        screen and the 100 x 100 preview): ms_per_image.
 #if __has_include("uploadskinsetdialog.h")
@@ -13,11 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
-#include <wx/dcbuffer.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/init.h>
-#include <wx/timer.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,10 +33,11 @@
 #include "net/phttpclient.h"
 #include "net/phttprequest.h"
 #include "pgraphics/pgpath.h"
-#include "platform/dccairo_wx.h"
 #include "platform/uiprogress.h"
 #include "skinrt/skindefault.h"
 #include "skinrt/skinset.h"
+#include "skinpreviewframe.h"
+#include "skinpreviewrenderpanel.h"
 #include "uploadskinsetdialog.h"
 
 namespace {
@@ -73,8 +71,8 @@ Site& TheSite() {
         std::string cmd = "QV_SITE_PEER_DIR='" + s.dir + "' '" QV_SOURCE_DIR "/tests/app/peers/start'";
         if (std::system(cmd.c_str()) != 0) return s;
         s.startedHere = true;
-        std::atexit(StopSite);
     }
+    std::atexit(StopSite);
     std::ifstream in(env);
     std::map<std::string, std::string> kv;
     std::string line;
@@ -205,66 +203,81 @@ bool StartToolkit() {
     return true;
 }
 
-// Repaints the skin set on a 50 ms timer and keeps the longest time between two timer events.
-class RepaintingWindow : public wxFrame {
+// The longest time between two paints of a preview window's drawing area while something runs.
+class PaintGaps {
 public:
-    explicit RepaintingWindow(SkinSet* skinSet)
-        : wxFrame(nullptr, wxID_ANY, wxT("stand-in preview"), wxDefaultPosition, wxSize(483, 272)),
-          m_skinSet(skinSet), m_timer(this) {
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, &RepaintingWindow::OnPaint, this);
-        Bind(wxEVT_TIMER, &RepaintingWindow::OnTimer, this);
-    }
-    void StartMeasuring() {
+    explicit PaintGaps(wxWindow* panel) : m_panel(panel) { m_panel->Bind(wxEVT_PAINT, &PaintGaps::OnPaint, this); }
+    ~PaintGaps() { m_panel->Unbind(wxEVT_PAINT, &PaintGaps::OnPaint, this); }
+    void Reset() {
         m_last = 0;
         maxGapMs = 0;
-        m_timer.Start(50);
     }
-    void StopMeasuring() { m_timer.Stop(); }
     uint64_t maxGapMs = 0;
     int paints = 0;
 
 private:
-    void OnTimer(wxTimerEvent&) {
+    void OnPaint(wxPaintEvent& event) {
         uint64_t now = GetMonotonicMs();
         if (m_last) maxGapMs = std::max(maxGapMs, now - m_last);
         m_last = now;
-        Refresh(false);
-    }
-    void OnPaint(wxPaintEvent&) {
-        wxAutoBufferedPaintDC dc(this);
         ++paints;
-        PDrawOnDC(dc, [this](cairo_t* context, int width, int height) { m_skinSet->Render(context, width, height); });
+        event.Skip();  // the preview paints as always
     }
-    SkinSet* m_skinSet;
-    wxTimer m_timer;
+    wxWindow* m_panel;
     uint64_t m_last = 0;
 };
+
+// The preview window as the editor opens it: the default skin set saved into an archive in memory.
+SkinPreviewFrame* OpenPreview() {
+    SkinSet skinSet;
+    if (!CreateDefaultSkinSet(skinSet)) return nullptr;
+    PFileMemoryBuffer* memory = new PFileMemoryBuffer;
+    PArchiveZip* writer = new PArchiveZip;
+    bool ok = memory->Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW) == PFILE_OK &&
+              writer->Open(memory, PFILE_ACCESS_WRITE, false) == PFILE_OK && skinSet.Save(writer) == 0;
+    delete writer;
+    PArchiveZip* reader = new PArchiveZip;
+    if (!ok || memory->Seek(0, PFILE_SEEK_START) != PFILE_OK || reader->Open(memory, PFILE_ACCESS_READ, true) != PFILE_OK) {
+        delete reader;
+        if (!ok) delete memory;
+        return nullptr;
+    }
+    SkinPreviewFrame* frame = new SkinPreviewFrame(nullptr, 10053, wxT("Quorvi Skin Set Preview"), wxDefaultPosition,
+                                                   wxSize(480, 272), wxDEFAULT_FRAME_STYLE);
+    frame->LoadSkinSet(reader, SKIN_MASTER_ENTRY, SKIN_MASTER_SECTION, true);
+    frame->SetClientSize(483, 272);
+    frame->Show();
+    return frame;
+}
 
 void UploadDispatchGap(benchmark::State& state) {
     if (!TheSite().ok) return state.SkipWithError("the site emulator is not available");
     if (!StartToolkit()) return state.SkipWithError("no display");
-    SkinSet preview;
-    if (!CreateDefaultSkinSet(preview)) return state.SkipWithError("no default skin set");
-    RepaintingWindow* window = new RepaintingWindow(&preview);
-    window->Show();
     wxGUIEventLoop loop;
     wxEventLoopActivator active(&loop);
+    SkinPreviewFrame* preview = OpenPreview();
+    if (!preview) return state.SkipWithError("no preview window");
     uint64_t worst = 0;
     int paints = 0;
-    for (auto _ : state) {
-        window->StartMeasuring();
-        bool ok = UploadOnce();
-        window->StopMeasuring();
-        if (!ok) {
-            window->Destroy();
-            return state.SkipWithError("upload failed");
+    {
+        PaintGaps gaps(preview->GetRenderPanel());
+        // Let the window come up and paint.
+        for (uint64_t until = GetMonotonicMs() + 300; GetMonotonicMs() < until;) {
+            while (wxTheApp->Pending()) wxTheApp->Dispatch();
+            usleep(5000);
         }
-        worst = std::max(worst, window->maxGapMs);
-        paints = window->paints;
+        for (auto _ : state) {
+            gaps.Reset();
+            if (!UploadOnce()) {
+                preview->Destroy();
+                return state.SkipWithError("upload failed");
+            }
+            worst = std::max(worst, gaps.maxGapMs);
+        }
+        paints = gaps.paints;
     }
-    window->Destroy();
-    while (wxTheApp->Pending()) wxTheApp->Dispatch();
+    preview->Destroy();
+    for (int i = 0; i < 100 && wxTheApp->Pending(); ++i) wxTheApp->Dispatch();
     state.SetBytesProcessed(ArchiveSize() * state.iterations());
     state.counters["max_gap_ms"] = (double)worst;
     state.counters["paints"] = (double)paints;
