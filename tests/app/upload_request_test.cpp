@@ -84,12 +84,11 @@ RunResult RunRequest(const PHttpRequest& request, const std::string& cancelOpera
     return r;
 }
 
-PHttpRequest* RawPost(const qvnet::NetPeers* peers, const std::string& reply, const std::string& function) {
+// A GET to the raw peer, which sends exactly the reply given. (The raw peer does not read request
+// bodies: a body left unread there would turn its close into a reset.)
+PHttpRequest* RawGet(const qvnet::NetPeers* peers, const std::string& reply) {
     PHttpRequest* request = new PHttpRequest;
     request->SetUrl(qvnet::RawUrl(peers, "r=" + Base64Url(reply)));
-    request->SetMethod(PHTTP_METHOD_POST);
-    request->AddField(u"user", u"someone");
-    request->AddField(u"function", Wide(function));
     return request;
 }
 
@@ -191,30 +190,33 @@ TEST(UploadScreenShotSize, WholeNumbersOrTheDefault) {
 TEST(UploadRequestRunner, BodyWithLengthAdvancesTheGaugeAndLeavesNoTemporaryFile) {
     QV_NEED_PEERS(peers);
     TempDirScope temp;
-    const std::string body = "<reply><dash_id>17</dash_id></reply>\n" + std::string(20000, 'x');
-    std::unique_ptr<PHttpRequest> request(RawPost(
-        peers, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body,
-        "uploaddashboard"));
-    RunResult r = RunRequest(*request, "", 1, &temp);
+    PHttpRequest request;
+    request.SetUrl(qvnet::NginxUrl(peers, "/sink"));
+    request.SetMethod(PHTTP_METHOD_POST);
+    request.AddField(u"user", u"someone");
+    request.AddField(u"function", u"uploaddashboard");
+    const std::string archive(300000, 'd');  // must outlive the request: memory parts are not copied
+    request.AddFileData(u"dashboard", u"a.qvxs", archive.data(), (uint32_t)archive.size());
+    RunResult r = RunRequest(request, "", 1, &temp);
     EXPECT_EQ(r.error, PHTTP_OK);
     EXPECT_EQ(r.status, 200u);
-    EXPECT_EQ(r.text, body);
+    EXPECT_EQ(r.text, "sink ok\n");
     EXPECT_EQ(r.tempEntriesWhileOpen, 0);
     EXPECT_EQ(temp.Entries(), 0);
     ASSERT_FALSE(r.log.empty());
     EXPECT_EQ(r.log.front().kind, "operation");
     EXPECT_EQ(r.log.front().text, "uploaddashboard");
-    bool sawReading = false;
+    int lastSending = -1;
     for (const auto& e : r.log) {
-        if (e.kind == "update") {
-            EXPECT_GE(e.value, 0);
-            EXPECT_LE(e.value, 100);
-            // While the headers are read the gauge stays at 0.
-            if (e.text == "Reading Headers") EXPECT_EQ(e.value, 0);
-            if (e.value > 0 && e.text.rfind("Sending", 0) != 0) sawReading = true;
-        }
+        if (e.kind != "update") continue;
+        EXPECT_GE(e.value, 0);
+        EXPECT_LE(e.value, 100);
+        // While the headers are read the gauge stays at 0.
+        if (e.text == "Reading Headers") EXPECT_EQ(e.value, 0);
+        if (e.text.rfind("Sending Data", 0) == 0) lastSending = e.value;
     }
-    EXPECT_TRUE(sawReading);
+    EXPECT_GE(lastSending, 0);
+    // A reply with a Content-Length is never a pulse, and its last update is the whole body.
     EXPECT_EQ(Count(r.log, "pulse"), 0);
     EXPECT_EQ(r.log.back().value, 100);
 }
@@ -224,7 +226,7 @@ TEST(UploadRequestRunner, ChunkedAndUntilCloseBodiesPulse) {
     const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n";
     const std::string untilClose = "HTTP/1.0 200 OK\r\n\r\nhello world";
     for (const std::string& reply : {chunked, untilClose}) {
-        std::unique_ptr<PHttpRequest> request(RawPost(peers, reply, "verifyuserpass"));
+        std::unique_ptr<PHttpRequest> request(RawGet(peers, reply));
         RunResult r = RunRequest(*request);
         EXPECT_EQ(r.error, PHTTP_OK);
         EXPECT_EQ(r.status, 200u);
@@ -235,8 +237,7 @@ TEST(UploadRequestRunner, ChunkedAndUntilCloseBodiesPulse) {
 
 TEST(UploadRequestRunner, EmptyBodyAndErrorStatusAreNotJudgedHere) {
     QV_NEED_PEERS(peers);
-    std::unique_ptr<PHttpRequest> request(
-        RawPost(peers, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", "checkversionexists"));
+    std::unique_ptr<PHttpRequest> request(RawGet(peers, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
     RunResult r = RunRequest(*request);
     EXPECT_EQ(r.error, PHTTP_OK);
     EXPECT_EQ(r.status, 404u);
@@ -250,8 +251,6 @@ TEST(UploadRequestRunner, ReplyBeyondOneMebibyteIsRefused) {
     std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 3000000\r\n\r\n";
     std::unique_ptr<PHttpRequest> request(new PHttpRequest);
     request->SetUrl(qvnet::RawUrl(peers, "r=" + Base64Url(head) + "&p=" + Base64Url(std::string(1000, 'y')) + "&n=3000"));
-    request->SetMethod(PHTTP_METHOD_POST);
-    request->AddField(u"function", u"uploadscreenshot");
     RunResult r = RunRequest(*request);
     EXPECT_EQ(r.error, PHTTP_ERR_BODY_TOO_LARGE);
     EXPECT_LE(r.text.size(), 1024u * 1024u);
@@ -328,7 +327,7 @@ TEST(UploadRequestRunner, NoTemporaryFileMeansNoRequest) {
     const char* old = std::getenv("TMPDIR");
     std::string saved = old ? old : "";
     setenv("TMPDIR", "/nonexistent/qv-no-such-folder", 1);
-    std::unique_ptr<PHttpRequest> request(RawPost(peers, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", "verifyuserpass"));
+    std::unique_ptr<PHttpRequest> request(RawGet(peers, "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
     RunResult r = RunRequest(*request);
     if (old) {
         setenv("TMPDIR", saved.c_str(), 1);
