@@ -12,6 +12,8 @@
 #include <wx/hyperlink.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <string>
@@ -102,6 +104,13 @@ TEST(TermsDialog, TextsLinkAndAgreeButtonFollowingTheCheckBox) {
               "* Please note that the Loopback Site Terms of Service can change at any time. By uploading content to "
               "Loopback Site you agree to be bound by all future versions of the Loopback Site Terms of Service.");
 
+    // The note is wrapped (into lines of at most 350 pixels).
+    for (wxWindow* child : dialog.GetChildren()) {
+        wxStaticText* t = dynamic_cast<wxStaticText*>(child);
+        if (t && Text(t->GetLabel()).rfind("* Please note", 0) == 0) {
+            EXPECT_NE(Text(t->GetLabel()).find('\n'), std::string::npos);
+        }
+    }
     wxHyperlinkCtrl* link = wxDynamicCast(dialog.FindWindow(ID_TOS_HYPERLINK), wxHyperlinkCtrl);
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(Text(link->GetURL()), "http://127.0.0.1:9/base/tos.php");
@@ -126,6 +135,48 @@ TEST(TermsDialog, ClosingTheWindowCancels) {
     QuorviTermsofServiceDialog dialog(nullptr, ID_QUORVITERMSOFSERVICEDIALOG, wxT("Terms"));
     dialog.CallAfter([&dialog]() { dialog.Close(); });
     EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+}
+
+// Real pointer input: "I Agree" does nothing until the box is ticked, then ends the dialog with OK.
+TEST(TermsDialog, ClickingTickThenAgreeEndsWithOk) {
+    QuorviTermsofServiceDialog dialog(nullptr, ID_QUORVITERMSOFSERVICEDIALOG, wxT("Terms"));
+    wxCheckBox* agree = dialog.GetAgreeCheckBox();
+    wxWindow* ok = dialog.FindWindow(wxID_OK);
+    ASSERT_TRUE(agree && ok);
+    int step = 0;
+    uint64_t deadline = GetMonotonicMs() + 15000;
+    wxTimer timer;
+    auto click = [](wxWindow* w) {
+        wxUIActionSimulator sim;
+        sim.MouseMove(w->GetScreenPosition() + wxPoint(w->GetSize().x / 2, w->GetSize().y / 2));
+        wxYield();
+        sim.MouseClick();
+    };
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (GetMonotonicMs() > deadline) {
+            dialog.EndModal(wxID_ABORT);
+            return;
+        }
+        dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        if (!dialog.IsShownOnScreen()) return;
+        // Each step is repeated until it took effect, so a stray pointer move elsewhere only delays it.
+        if (step == 0) {
+            click(ok);  // disabled: nothing happens
+            step = 1;
+        } else if (!agree->GetValue()) {
+            click(agree);
+            step = 2;
+        } else if (ok->IsEnabled()) {
+            click(ok);
+            step = 3;
+        }
+    });
+    timer.Start(150);
+    int result = dialog.ShowModal();
+    timer.Stop();
+    EXPECT_EQ(step, 3);
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_TRUE(agree->GetValue());
 }
 
 TEST(UploadDialog, ControlsAndFilledValues) {
