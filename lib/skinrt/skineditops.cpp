@@ -30,16 +30,17 @@ bool SurvivesIni(const PString& id) {
     for (int i = 0; i < id.Length(); ++i)
         if (id[i] < u' ' || id[i] == 0x7f) return false;
     if (Utf8ToWide(WideToUtf8(id.c_str()).c_str()) != id) return false;
-    PIniFile probe;
-    probe.AddEntry(u"Line", id.c_str(), u"Probe", u"", false);
-    probe.SetString(u"Key", u"1", id.c_str());
-    PString text;
-    if (!probe.SaveToText(text)) return false;
-    PIniFile back;
-    if (!back.LoadFromText(text.c_str(), false)) return false;
-    const PIniSection* section = back.FindSection(id.c_str());
-    return back.GetString(u"Line", u"Probe") == id && section && section->name == id &&
-           back.GetString(u"Key", id.c_str()) == u"1" && back.GetSectionCount() == 2;
+    // As a value, and as a section name, each in a document of its own.
+    PIniFile asValue, asSection;
+    asValue.AddEntry(u"Line", id.c_str(), u"Probe", u"", false);
+    asSection.SetString(u"Key", u"1", id.c_str());
+    PString valueText, sectionText;
+    if (!asValue.SaveToText(valueText) || !asSection.SaveToText(sectionText)) return false;
+    PIniFile value, section;
+    if (!value.LoadFromText(valueText.c_str(), false) || !section.LoadFromText(sectionText.c_str(), false)) return false;
+    const PIniSection* found = section.FindSection(id.c_str());
+    return value.GetString(u"Line", u"Probe") == id && section.GetSectionCount() == 1 && found && found->name == id &&
+           section.GetString(u"Key", id.c_str()) == u"1";
 }
 
 // The id can name archive entries: no folder separators.

@@ -202,7 +202,7 @@ TEST_F(DefaultSet, UnusableScreenIdsAreRefusedAndChangeNothingButTheFlags) {
 // ---- Adding, deleting and moving screens ----
 
 TEST_F(DefaultSet, AddedScreensWithUnusualIdsSaveAndLoad) {
-    const char16_t* ids[] = {u"\u00c9cran \u2116 2", u"a;b", u"x=y#z", u"Two"};
+    const char16_t* ids[] = {u"\u00c9cran \u2116 2", u"a;b", u"x=y#z", u"Probe", u"Two"};
     for (const char16_t* id : ids) {
         SkinScreen* added = nullptr;
         ASSERT_EQ(SkinEditAddScreen(set, id, &added), SKIN_EDIT_OK) << U(id);
@@ -212,14 +212,14 @@ TEST_F(DefaultSet, AddedScreensWithUnusualIdsSaveAndLoad) {
     Saved saved = SaveToMemory(set);
     ASSERT_EQ(saved.status, 0);
     Ini master = ParseIni(saved.Entry("brantovelis.ini"));
-    EXPECT_EQ(master.All("Brantovelis", "Screen"), (Strings{"Dashboard1", "\xC3\x89" "cran \xE2\x84\x96 2", "a;b", "x=y#z", "Two"}));
+    EXPECT_EQ(master.All("Brantovelis", "Screen"), (Strings{"Dashboard1", "\xC3\x89" "cran \xE2\x84\x96 2", "a;b", "x=y#z", "Probe", "Two"}));
     EXPECT_EQ(master.Get("Two", "IniFile"), "Two.ini");
     EXPECT_EQ(master.Get("Two", "DashboardFile"), "Two.qvx");
     EXPECT_EQ(ParseIni(saved.Entry("\xC3\x89" "cran \xE2\x84\x96 2.ini")).Get("Screen", "ScreenId"), "\xC3\x89" "cran \xE2\x84\x96 2");
 
     SkinSet reloaded;
     ExpectReloads(set, reloaded, "after adding");
-    EXPECT_EQ(ScreenIds(reloaded), (Strings{"Dashboard1", "\xC3\x89" "cran \xE2\x84\x96 2", "a;b", "x=y#z", "Two"}));
+    EXPECT_EQ(ScreenIds(reloaded), (Strings{"Dashboard1", "\xC3\x89" "cran \xE2\x84\x96 2", "a;b", "x=y#z", "Probe", "Two"}));
     EXPECT_FALSE(reloaded.HasErrors()) << U(reloaded.GetLastError());
 }
 
