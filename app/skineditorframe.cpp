@@ -1,0 +1,273 @@
+#include "skineditorframe.h"
+
+#include <wx/button.h>
+#include <wx/fileconf.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include "embeddedicons.h"
+#include "net/psiteconfig.h"
+#include "platform/pconfig_wx.h"
+#include "platform/pstring_wx.h"
+#include "platform/uihooks.h"
+#include "skinrt/skindefault.h"
+#include "skineditlistbox.h"
+#include "skinrt/skinobject.h"
+#include "skinrt/skinscreen.h"
+
+wxDEFINE_EVENT(RefreshGridsEventType, wxCommandEvent);
+
+wxIMPLEMENT_DYNAMIC_CLASS(SkinEditorFrame, wxFrame);
+
+wxBEGIN_EVENT_TABLE(SkinEditorFrame, wxFrame)
+    EVT_CLOSE(SkinEditorFrame::OnCloseWindow)
+    EVT_MENU(ID_NEW, SkinEditorFrame::OnNew)
+    EVT_MENU(ID_OPEN, SkinEditorFrame::OnOpen)
+    EVT_MENU(ID_SAVE, SkinEditorFrame::OnSave)
+    EVT_MENU(ID_SAVE_AS, SkinEditorFrame::OnSaveAs)
+    EVT_MENU(ID_EXIT, SkinEditorFrame::OnFileExit)
+    EVT_BUTTON(ID_PREVIEW, SkinEditorFrame::OnPreview)
+    EVT_LISTBOX(ID_OBJECT_LIST, SkinEditorFrame::OnObjectListSelected)
+    EVT_COMMAND(wxID_ANY, RefreshGridsEventType, SkinEditorFrame::OnRefreshGrids)
+    EVT_PG_CHANGED(ID_GENERAL_GRID, SkinEditorFrame::OnPropertyChanged)
+    EVT_PG_CHANGED(ID_DASHBOARD_GRID, SkinEditorFrame::OnPropertyChanged)
+    EVT_PG_CHANGED(ID_OBJECT_GRID, SkinEditorFrame::OnPropertyChanged)
+wxEND_EVENT_TABLE()
+
+SkinEditorFrame::SkinEditorFrame() { Init(); }
+
+SkinEditorFrame::SkinEditorFrame(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                                 const wxSize& size, long style) {
+    Init();
+    Create(parent, id, caption, pos, size, style);
+}
+
+SkinEditorFrame::~SkinEditorFrame() = default;
+
+void SkinEditorFrame::Init() {
+    m_screenList = nullptr;
+    m_generalGrid = nullptr;
+    m_dashboardGrid = nullptr;
+    m_objectList = nullptr;
+    m_objectGrid = nullptr;
+    m_modified = false;
+}
+
+bool SkinEditorFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                             const wxSize& size, long style) {
+    if (!wxFrame::Create(parent, id, caption, pos, size, style, wxS("frame"))) return false;
+    CreateControls();
+    SetIcon(GetIconResource(wxS("images/paint_tray_16x16.png")));
+    if (GetSizer()) GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    wxIconBundle icons;
+    icons.AddIcon(GetIconResource(wxS("images/paint_tray_16x16.png")));
+    icons.AddIcon(GetIconResource(wxS("images/paint_tray_32x32.png")));
+    SetIcons(icons);
+    Show(true);
+    LoadPlacement();
+    m_screenList->SetFrame(this);
+    if (!CreateDefaultSkinSet(m_skinSet)) ShowError(_("Failed to create Quorvi skin set!"), ErrorListText());
+    RefreshPropertyGrids();
+    SetModified(false);
+    UpdateTitle();
+    return true;
+}
+
+void SkinEditorFrame::CreateControls() {
+    wxMenuBar* menuBar = new wxMenuBar;
+    wxMenu* fileMenu = new wxMenu;
+    fileMenu->Append(ID_NEW, _("&New\tCtrl+N"), wxEmptyString, wxITEM_NORMAL);
+    fileMenu->Append(ID_OPEN, _("&Open\tCtrl+O"), wxEmptyString, wxITEM_NORMAL);
+    fileMenu->Append(ID_SAVE, _("&Save\tCtrl+S"), wxEmptyString, wxITEM_NORMAL);
+    fileMenu->Append(ID_SAVE_AS, _("Save &As..."), wxEmptyString, wxITEM_NORMAL);
+    fileMenu->AppendSeparator();
+    fileMenu->Append(ID_EXIT, _("E&xit\tAlt+F4"), wxEmptyString, wxITEM_NORMAL);
+    menuBar->Append(fileMenu, _("&File"));
+    SetMenuBar(menuBar);
+
+    wxBoxSizer* frameSizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(frameSizer);
+    wxPanel* panel = new wxPanel(this, ID_PANEL, wxDefaultPosition, wxDefaultSize, wxSUNKEN_BORDER | wxTAB_TRAVERSAL,
+                                 wxS("panel"));
+    frameSizer->Add(panel, 1, wxEXPAND, 0);
+
+    wxBoxSizer* panelSizer = new wxBoxSizer(wxVERTICAL);
+    panel->SetSizer(panelSizer);
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    panelSizer->Add(row, 1, wxEXPAND | wxALL, 5);
+
+    m_screenList = new SkinEditListBox(panel, ID_SCREEN_LIST, wxDefaultPosition, wxSize(250, 200), wxArrayString(),
+                                       wxSUNKEN_BORDER | wxLB_SINGLE);
+    row->Add(m_screenList, 0, wxEXPAND | wxALL, 5);
+
+    wxBoxSizer* groups = new wxBoxSizer(wxVERTICAL);
+    row->Add(groups, 1, wxEXPAND, 0);
+
+    // General settings.
+    wxStaticBox* generalBox = new wxStaticBox(panel, wxID_ANY, _("General Settings"), wxDefaultPosition,
+                                              wxDefaultSize, 0, wxS("groupBox"));
+    wxStaticBoxSizer* generalSizer = new wxStaticBoxSizer(generalBox, wxVERTICAL);
+    groups->Add(generalSizer, 1, wxEXPAND, 0);
+    wxBoxSizer* generalButtons = new wxBoxSizer(wxHORIZONTAL);
+    generalSizer->Add(generalButtons, 0, 0, 0);
+    generalButtons->Add(new wxButton(panel, ID_PREVIEW, _("&Preview Quorvi Skin Set")), 0,
+                        wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    generalButtons->Add(new wxButton(panel, ID_UPLOAD, _("&Upload Skin Set to ") + ToWxString(GetSiteName())), 0,
+                        wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_generalGrid = new wxPropertyGrid(panel, ID_GENERAL_GRID, wxDefaultPosition, wxSize(100, 50), wxBORDER_SIMPLE,
+                                       wxS("wxPropertyGrid"));
+    generalSizer->Add(m_generalGrid, 1, wxEXPAND | wxALL, 5);
+
+    // Dashboard screen settings.
+    wxStaticBox* screenBox = new wxStaticBox(panel, wxID_ANY, _("Dashboard Screen Settings"), wxDefaultPosition,
+                                             wxDefaultSize, 0, wxS("groupBox"));
+    wxStaticBoxSizer* screenSizer = new wxStaticBoxSizer(screenBox, wxVERTICAL);
+    groups->Add(screenSizer, 1, wxEXPAND | wxTOP | wxBOTTOM, 5);
+    wxBoxSizer* screenButtons = new wxBoxSizer(wxHORIZONTAL);
+    screenSizer->Add(screenButtons, 0, wxEXPAND, 0);
+    const struct {
+        int id;
+        const char* label;
+    } screenCommands[] = {
+        {ID_ADD_DASHBOARD, "&Add Dashboard"}, {ID_EDIT_DASHBOARD, "&Edit Dashboard"},
+        {ID_DELETE_DASHBOARD, "&Delete Dashboard"}, {ID_MOVE_UP, "Move &Up"}, {ID_MOVE_DOWN, "&Move Down"},
+    };
+    for (const auto& c : screenCommands)
+        screenButtons->Add(new wxButton(panel, c.id, wxGetTranslation(c.label)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    wxBoxSizer* screenGridSizer = new wxBoxSizer(wxHORIZONTAL);
+    screenSizer->Add(screenGridSizer, 1, wxEXPAND, 0);
+    m_dashboardGrid = new wxPropertyGrid(panel, ID_DASHBOARD_GRID, wxDefaultPosition, wxSize(100, 100),
+                                         wxBORDER_SIMPLE, wxS("wxPropertyGrid"));
+    screenGridSizer->Add(m_dashboardGrid, 1, wxEXPAND | wxALL, 5);
+
+    // Dashboard object settings.
+    wxStaticBox* objectBox = new wxStaticBox(panel, wxID_ANY, _("Dashboard Object Settings"), wxDefaultPosition,
+                                             wxDefaultSize, 0, wxS("groupBox"));
+    wxStaticBoxSizer* objectSizer = new wxStaticBoxSizer(objectBox, wxVERTICAL);
+    groups->Add(objectSizer, 2, wxEXPAND | wxTOP | wxBOTTOM, 5);
+    wxBoxSizer* objectButtons = new wxBoxSizer(wxHORIZONTAL);
+    objectSizer->Add(objectButtons, 0, wxEXPAND, 0);
+    const struct {
+        int id;
+        const char* label;
+    } objectCommands[] = {
+        {ID_ADD_OBJECT, "Add Object"}, {ID_DELETE_OBJECT, "Delete Object"},
+        {ID_COPY_OBJECT, "&Copy Object"}, {ID_PASTE_OBJECT, "&Paste Object"},
+    };
+    for (const auto& c : objectCommands)
+        objectButtons->Add(new wxButton(panel, c.id, wxGetTranslation(c.label)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    wxFlexGridSizer* objectGridSizer = new wxFlexGridSizer(2, 2, 0, 0);
+    objectGridSizer->AddGrowableRow(1);
+    objectGridSizer->AddGrowableCol(1);
+    objectSizer->Add(objectGridSizer, 1, wxEXPAND, 0);
+    objectGridSizer->Add(new wxStaticText(panel, wxID_STATIC, _("Object List:")), 0,
+                         wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP, 5);
+    objectGridSizer->Add(new wxStaticText(panel, wxID_STATIC, _("Object Settings:")), 0,
+                         wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP, 5);
+    m_objectList = new wxListBox(panel, ID_OBJECT_LIST, wxDefaultPosition, wxDefaultSize, wxArrayString(), wxLB_SINGLE);
+    objectGridSizer->Add(m_objectList, 0, wxEXPAND | wxALL, 5);
+    m_objectGrid = new wxPropertyGrid(panel, ID_OBJECT_GRID, wxDefaultPosition, wxSize(100, 100), wxBORDER_SIMPLE,
+                                      wxS("wxPropertyGrid"));
+    objectGridSizer->Add(m_objectGrid, 1, wxEXPAND | wxALL, 5);
+}
+
+wxIcon SkinEditorFrame::GetIconResource(const wxString& name) { return LoadEmbeddedIcon(name); }
+
+// ---- Title and modified state ----
+
+void SkinEditorFrame::UpdateTitle() {
+    wxString title = _("Quorvi Skin Editor - ");
+    if (m_filePath.IsEmpty())
+        title += _("[New File");
+    else
+        title += wxS("[") + ToWxString(m_filePath);
+    if (m_modified) title += wxS(" *");
+    title += wxS("]");
+    SetTitle(title);
+}
+
+void SkinEditorFrame::SetModified(bool modified) {
+    m_modified = modified;
+    UpdateTitle();
+}
+
+// ---- Selection ----
+
+SkinObject* SkinEditorFrame::GetSelectedObject() {
+    SkinScreen* screen = m_screenList ? m_screenList->GetSelectedScreen() : nullptr;
+    if (!screen) return nullptr;
+    PString text;
+    if (m_objectList && m_objectList->GetSelection() != wxNOT_FOUND)
+        text = ToPString(m_objectList->GetString(m_objectList->GetSelection()));
+    for (uint32_t i = 0; i < screen->GetObjectCount(); ++i) {
+        SkinObject* object = screen->GetObject(i);
+        if (object->GetObjectId().CmpNoCase(text.c_str()) == 0) return object;
+    }
+    return nullptr;
+}
+
+// ---- Window placement ----
+
+void SkinEditorFrame::LoadPlacement() {
+    std::unique_ptr<wxFileConfig> config = POpenSettings();
+    bool maximized = true;
+    long x = 0, y = 0, width = 800, height = 600;
+    config->Read(wxS("Varnep_Maximized"), &maximized);
+    config->Read(wxS("Varnep_X"), &x);
+    config->Read(wxS("Varnep_Y"), &y);
+    config->Read(wxS("Varnep_Width"), &width);
+    config->Read(wxS("Varnep_Height"), &height);
+    if (maximized)
+        Maximize(true);
+    else
+        SetSize(int(x), int(y), int(width), int(height));
+}
+
+void SkinEditorFrame::SavePlacement() {
+    std::unique_ptr<wxFileConfig> config = POpenSettings();
+    const wxPoint pos = GetPosition();
+    const wxSize size = GetSize();
+    config->Write(wxS("Varnep_Maximized"), IsMaximized());
+    config->Write(wxS("Varnep_X"), long(pos.x));
+    config->Write(wxS("Varnep_Y"), long(pos.y));
+    config->Write(wxS("Varnep_Width"), long(size.x));
+    config->Write(wxS("Varnep_Height"), long(size.y));
+    config->Flush();
+}
+
+// ---- Messages ----
+
+wxString SkinEditorFrame::ErrorListText() {
+    wxString text = _("The following errors were encountered:\n");
+    text += wxS("\n");
+    for (uint32_t i = 0; i < m_skinSet.GetErrorCount(); ++i) text += ToWxString(m_skinSet.GetError(i)) + wxS("\n");
+    return text;
+}
+
+void SkinEditorFrame::ShowError(const wxString& caption, const wxString& text) {
+    PGetUiHooks().ShowMessage(ToPString(caption), ToPString(text), PMESSAGE_ERROR);
+}
+
+// ---- Close ----
+
+void SkinEditorFrame::OnCloseWindow(wxCloseEvent& event) {
+    if (!PromptSaveChanges() && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
+    SavePlacement();
+    event.Skip();
+}
+
+void SkinEditorFrame::OnFileExit(wxCommandEvent&) { Close(false); }
+
+void SkinEditorFrame::OnObjectListSelected(wxCommandEvent&) { RefreshPropertyGrids(); }
+
+void SkinEditorFrame::OnRefreshGrids(wxCommandEvent&) { RefreshPropertyGrids(); }

@@ -1,0 +1,139 @@
+#pragma once
+// The skin set editor: the program's main window. It holds the skin set being edited, shows its
+// screens in the thumbnail list, its settings in three property grids, and carries the file, screen,
+// object, preview and upload commands.
+#include <wx/frame.h>
+
+#include "base/pinifile.h"
+#include "base/pstring.h"
+#include "skinrt/skinset.h"
+
+class SkinEditListBox;
+class SkinObject;
+class wxListBox;
+class wxPropertyGrid;
+class wxPropertyGridEvent;
+
+// The queued event that rebuilds the editor's grids (a command event sent to the frame itself).
+wxDECLARE_EVENT(RefreshGridsEventType, wxCommandEvent);
+
+class SkinEditorFrame : public wxFrame {
+public:
+    enum {
+        ID_GENERAL_GRID = 10000,
+        ID_OBJECT_GRID = 10001,
+        ID_FRAME = 10036,
+        ID_PANEL = 10038,
+        ID_SCREEN_LIST = 10039,
+        ID_DASHBOARD_GRID = 10040,
+        ID_NEW = 10041,
+        ID_OPEN = 10042,
+        ID_SAVE = 10043,
+        ID_SAVE_AS = 10044,
+        ID_EXIT = 10045,
+        ID_ADD_DASHBOARD = 10046,
+        ID_EDIT_DASHBOARD = 10047,
+        ID_DELETE_DASHBOARD = 10048,
+        ID_ADD_OBJECT = 10050,
+        ID_PREVIEW = 10052,
+        ID_PREVIEW_FRAME = 10053,
+        ID_DELETE_OBJECT = 10054,
+        ID_COPY_OBJECT = 10055,
+        ID_OBJECT_LIST = 10056,
+        ID_PASTE_OBJECT = 10057,
+        ID_MOVE_UP = 10064,
+        ID_MOVE_DOWN = 10065,
+        ID_UPLOAD = 10069,
+    };
+
+    SkinEditorFrame();
+    SkinEditorFrame(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                    const wxSize& size, long style);
+    ~SkinEditorFrame() override;
+
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                const wxSize& size, long style);
+    void CreateControls();
+
+    static wxIcon GetIconResource(const wxString& name);
+
+    // ---- Title and modified state ----
+    void UpdateTitle();
+    void SetModified(bool modified);
+    bool IsModified() const { return m_modified; }
+    const PString& GetFilePath() const { return m_filePath; }
+
+    // ---- Selection and grids ----
+    SkinObject* GetSelectedObject();
+    // Rebuilds the three grids and the object list from the skin set and redraws the screen list.
+    void RefreshPropertyGrids();
+
+    // ---- File commands ----
+    // Asks about unsaved changes: true when the caller may go on (nothing to save, No, or Yes with a
+    // save that succeeded), false when the user cancelled or the save failed.
+    bool PromptSaveChanges();
+    // True when the skin set was written to its file (the Save As dialog when it has none).
+    bool SaveSkinSet();
+    bool SaveSkinSetAs();
+    // Writes the skin set to path through a temporary file in the same folder that replaces the
+    // target only when everything was written; reports a failure. True on success.
+    bool SaveToPath(const PString& path);
+    // Opens the skin set file at path as the Open command does after its dialog.
+    void OpenPath(const wxString& path);
+    // Replaces the document by a new default skin set as the New command does after its prompt.
+    void NewDocument();
+
+    // ---- Preview ----
+    // Opens a preview window playing the current state of the skin set; null when it cannot be made.
+    class SkinPreviewFrame* OpenPreview();
+    // The preview window's client size for a desired aspect ratio.
+    static wxSize PreviewClientSize(double x, double y);
+
+    // ---- Access for the commands of other windows and for tests ----
+    SkinSet& GetSkinSet() { return m_skinSet; }
+    SkinEditListBox* GetScreenList() const { return m_screenList; }
+    wxPropertyGrid* GetGeneralGrid() const { return m_generalGrid; }
+    wxPropertyGrid* GetDashboardGrid() const { return m_dashboardGrid; }
+    wxListBox* GetObjectList() const { return m_objectList; }
+    wxPropertyGrid* GetObjectGrid() const { return m_objectGrid; }
+
+private:
+    void Init();
+    // Reads the window placement from the settings store and applies it.
+    void LoadPlacement();
+    void SavePlacement();
+    // The error list of the skin set as one message text.
+    wxString ErrorListText();
+    void ShowError(const wxString& caption, const wxString& text);
+
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnFileExit(wxCommandEvent& event);
+    void OnPreview(wxCommandEvent& event);
+    void OnObjectListSelected(wxCommandEvent& event);
+    void OnRefreshGrids(wxCommandEvent& event);
+    void OnPropertyChanged(wxPropertyGridEvent& event);
+
+    // Grid filling, one function per grid.
+    void FillGeneralGrid();
+    void FillDashboardGrid();
+    void FillObjectList();
+    void FillObjectGrid();
+
+    SkinEditListBox* m_screenList = nullptr;
+    wxPropertyGrid* m_generalGrid = nullptr;
+    wxPropertyGrid* m_dashboardGrid = nullptr;
+    wxListBox* m_objectList = nullptr;
+    wxPropertyGrid* m_objectGrid = nullptr;
+    SkinSet m_skinSet;
+    PString m_filePath;
+    bool m_modified = false;
+    PIniFile m_clipboard;
+    PString m_clipboardId;
+
+    wxDECLARE_DYNAMIC_CLASS(SkinEditorFrame);
+    wxDECLARE_EVENT_TABLE();
+};

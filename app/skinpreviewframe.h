@@ -1,0 +1,37 @@
+#pragma once
+// A window that plays a skin set as the display would, from its own copy of it.
+#include <wx/frame.h>
+
+#include <cstdint>
+
+#include "base/pstring.h"
+
+class PArchive;
+class SkinPreviewRenderPanel;
+
+class SkinPreviewFrame : public wxFrame {
+public:
+    SkinPreviewFrame();
+    SkinPreviewFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                     const wxSize& size, long style);
+
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
+                long style);
+    void CreateControls();
+
+    // Loads the panel's skin set from the archive, installs the value callbacks and lets the shown
+    // dashboards pull their values. The load's result is not used: its errors show on the error screen.
+    void LoadSkinSet(PArchive* archive, const PString& masterEntry, const PString& masterSection, bool ownsArchive);
+
+    static const char16_t* GetValueTextCallback(const char16_t* name, int32_t valueType, int32_t unitSystem,
+                                                void* user);
+    static double GetValueNumberCallback(const char16_t* name, int32_t valueType, int32_t unitSystem, void* user);
+
+    SkinPreviewRenderPanel* GetRenderPanel() const { return m_renderPanel; }
+
+private:
+    SkinPreviewRenderPanel* m_renderPanel = nullptr;
+
+    wxDECLARE_DYNAMIC_CLASS(SkinPreviewFrame);
+    wxDECLARE_EVENT_TABLE();
+};
