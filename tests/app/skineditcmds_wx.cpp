@@ -9,6 +9,8 @@
 #include <wx/msgdlg.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/stattext.h>
+// Unmet dialog expectations fail the running test (the toolkit's assertions are off).
+#define wxTEST_DIALOG_HOOK_CLASS GtestModalHook
 #include <wx/testing.h>
 #include <wx/textdlg.h>
 
@@ -23,6 +25,7 @@
 #include "platform/pstring_wx.h"
 #include "skineditlistbox.h"
 #include "skineditorframe.h"
+#include "skinrt/skinarchive_test_util.h"
 #include "skinrt/skinobject.h"
 #include "skinrt/skinscreen.h"
 #include "skinrt/skinset.h"
@@ -96,15 +99,13 @@ private:
     int m_answer;
 };
 
-// Failures of the testing hooks (a dialog that was expected and not shown, or the other way round)
-// come as toolkit assertions; they fail the running test.
-void ReportTestingAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                         const wxString& msg) {
-    if (file.Contains(wxS("testing")))
-        ADD_FAILURE() << "dialog expectation: " << msg.utf8_string() << " (" << cond.utf8_string() << ")";
-    (void)line;
-    (void)func;
-}
+class GtestModalHook : public wxTestingModalHook {
+public:
+    GtestModalHook(const char* file, int line, const char* func) : wxTestingModalHook(file, line, func) {}
+
+protected:
+    void ReportFailure(const wxString& msg) override { ADD_FAILURE() << msg.utf8_string(); }
+};
 
 std::string Shell(const std::string& command) {
     std::string out;
@@ -124,7 +125,6 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         m_dir = tmpl;
         setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
-        m_oldAssert = wxSetAssertHandler(ReportTestingAssert);
         frame = new SkinEditorFrame(nullptr, SkinEditorFrame::ID_FRAME, wxS("Quorvi Skin Editor"), wxDefaultPosition,
                                     wxSize(400, 300), wxDEFAULT_FRAME_STYLE);
         Settle();
@@ -132,7 +132,6 @@ protected:
     void TearDown() override {
         frame->Destroy();
         Settle();
-        wxSetAssertHandler(m_oldAssert);
         Shell("rm -rf '" + m_dir + "'");
     }
     void Settle() {
@@ -204,7 +203,6 @@ protected:
 
     SkinEditorFrame* frame = nullptr;
     std::string m_dir;
-    wxAssertHandler_t m_oldAssert = nullptr;
 };
 
 bool Has(const std::string& dump, const std::string& text) { return dump.find(text) != std::string::npos; }
@@ -429,6 +427,33 @@ TEST_F(SkinEditCommands, ObjectCommandsCopyAndPasteBetweenScreens) {
     ASSERT_EQ(ScreenIds(reloaded), (std::vector<std::string>{"Dashboard1", "Two"}));
     EXPECT_EQ(reloaded.GetScreen(1)->GetObjectCount(), 1u);
     EXPECT_EQ(reloaded.GetScreen(1)->GetObject(0)->GetObjectType(), SKIN_OBJECT_BUTTON);
+}
+
+TEST_F(SkinEditCommands, WithoutABackgroundScreenAddObjectAsksAndDoesNothing) {
+    const std::string path = m_dir + "/plain.qvxs";
+    const std::string bytes = skintest::MakeArchive({
+        {"brantovelis.ini", "[Brantovelis]\nScreen=One\n\n[One]\nIniFile=one.ini\nDashboardFile=one.qvx\n"},
+        {"one.ini", "[Screen]\nScreenId=One\nObject=Lamp\n\n[Lamp]\nObjectId=Lamp\n"},
+        {"one.qvx", skintest::kEmptyDashboard},
+    });
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    frame->OpenPath(wxString::FromUTF8(path));
+    Settle();
+    ASSERT_EQ(frame->GetSkinSet().GetScreenCount(), 1u);
+
+    SelectEntry(2);
+    SelectObject("Lamp");
+    Click(SkinEditorFrame::ID_COPY_OBJECT);
+    SelectEntry(0);  // no background screen
+    EXPECT_TRUE(Enabled(SkinEditorFrame::ID_ADD_OBJECT));
+    EXPECT_TRUE(Enabled(SkinEditorFrame::ID_PASTE_OBJECT));
+    wxTEST_DIALOG(Click(SkinEditorFrame::ID_ADD_OBJECT), ExpectTextEntry(wxS("X")));
+    wxTEST_DIALOG(Click(SkinEditorFrame::ID_PASTE_OBJECT), ExpectTextEntry(wxS("Lamp2")));
+    EXPECT_FALSE(frame->IsModified());
+    EXPECT_EQ(frame->GetSkinSet().GetScreen(0)->GetObjectCount(), 1u);
 }
 
 }  // namespace
