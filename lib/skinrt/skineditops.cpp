@@ -43,8 +43,11 @@ bool SurvivesIni(const PString& id) {
            section.GetString(u"Key", id.c_str()) == u"1";
 }
 
-// The id can name archive entries: no folder separators.
-bool UsableInEntryName(const PString& id) { return id.FindFirstOf(u"/\\") < 0; }
+// The id can name archive entries: no folder separators, and "ID.ini" fits the 16-bit name length of
+// a zip entry.
+bool UsableInEntryName(const PString& id) {
+    return id.FindFirstOf(u"/\\") < 0 && WideToUtf8(id.c_str()).Length() + 4 <= 0xFFFF;
+}
 
 PString IniEntryName(const PString& id) { return PString::Format(u"%s.ini", id); }
 PString DashboardEntryName(const PString& id) { return PString::Format(u"%s.qvx", id); }

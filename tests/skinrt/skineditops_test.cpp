@@ -157,6 +157,7 @@ TEST_F(DefaultSet, ScreenRenameOfLetterCaseAndMainScreenMatchedIgnoringCase) {
 TEST_F(DefaultSet, UnusableScreenIdsAreRefusedAndChangeNothingButTheFlags) {
     ASSERT_EQ(SkinEditAddScreen(set, u"Two"), SKIN_EDIT_OK);
     SkinScreen& screen = Screen("Dashboard1");
+    const std::u16string longId(70000, u'x');
     const struct {
         const char16_t* id;
         int rename;  // result of the grid rename of Dashboard1
@@ -174,6 +175,7 @@ TEST_F(DefaultSet, UnusableScreenIdsAreRefusedAndChangeNothingButTheFlags) {
         {u"\"q", SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},
         {u"sub/dir", SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},
         {u"line\nbreak", SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},
+        {longId.c_str(), SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},  // no zip entry name that long
     };
     PString before;
     for (const auto& c : cases) {
