@@ -460,3 +460,129 @@ TEST_F(DefaultSet, AddDeleteCopyPasteObjects) {
     EXPECT_EQ(ObjectIds(*reloaded.GetScreen(0)), (Strings{"A", "C", "B2"}));
     EXPECT_EQ(ObjectIds(*reloaded.GetScreen(1)), Strings{"B"});
 }
+
+// ---- Any sequence of commands leaves a skin set that saves and loads as the model shows it ----
+
+namespace {
+
+// What a reload must give back: every screen's id and flags with its objects' ids, in order.
+std::string Structure(SkinSet& s) {
+    std::string out;
+    auto add = [&](const char* role, SkinScreen* screen) {
+        out += std::string(role) + " " + (screen ? U(screen->GetScreenId()) : "-");
+        if (!screen) {
+            out += "\n";
+            return;
+        }
+        out += screen->IsDisabled() ? " disabled" : "";
+        out += screen->IsHidden() ? " hidden" : "";
+        for (const std::string& id : ObjectIds(*screen)) out += " [" + id + "]";
+        out += "\n";
+    };
+    add("background", s.GetBackground());
+    add("foreground", s.GetForeground());
+    for (uint32_t i = 0; i < s.GetScreenCount(); ++i) add("screen", s.GetScreen(i));
+    return out;
+}
+
+}  // namespace
+
+TEST(SkinEditSequences, RandomCommandsAlwaysSaveAndReloadAsTheModelShows) {
+    const char16_t* pool[] = {u"A",          u"a",       u"B",           u"Dashboard1", u"dashboard1",
+                              u"BackgroundDashboard",   u"ForegroundDashboard",     u"Brantovelis",
+                              u"Screen",     u"screen",  u"background",  u"x y",        u" pad",
+                              u"\u00dcn\u00ef", u"a;b",  u"[x]",         u"IniFile",    u"C.ini",
+                              u"SecA",       u"Gamma",   u"Knob",        u"KnobSection"};
+    const int poolSize = int(sizeof pool / sizeof pool[0]);
+    for (int start = 0; start < 2; ++start) {
+        SkinSet set;
+        if (start == 0)
+            ASSERT_TRUE(CreateDefaultSkinSet(set));
+        else
+            ASSERT_TRUE(LoadFromBytes(set, HandEditedArchive()));
+        SkinObjectClipboard clip;
+        uint32_t seed = 12345u + uint32_t(start);
+        auto next = [&](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 8) % uint32_t(n));
+        };
+        auto anyScreen = [&]() -> SkinScreen* {
+            const int n = int(set.GetScreenCount()) + 2;
+            const int i = next(n);
+            return i == 0 ? set.GetBackground() : i == 1 ? set.GetForeground() : set.GetScreen(uint32_t(i - 2));
+        };
+        for (int step = 1; step <= 240; ++step) {
+            const PString id = pool[next(poolSize)];
+            SCOPED_TRACE("start " + std::to_string(start) + " step " + std::to_string(step) + " id " + U(id));
+            switch (next(9)) {
+                case 0: SkinEditAddScreen(set, id); break;
+                case 1:
+                    if (SkinScreen* s = anyScreen()) {
+                        SkinScreenValues v = ScreenValues(*s);
+                        v.id = id;
+                        v.hidden = next(2) == 0;
+                        SkinEditWriteScreen(set, *s, v);
+                    }
+                    break;
+                case 2: {
+                    const int entry = next(int(set.GetScreenCount()) + 2);
+                    if (SkinEditCheckDeleteScreen(set, entry) == SKIN_EDIT_OK) SkinEditDeleteScreen(set, uint32_t(entry - 2));
+                    break;
+                }
+                case 3:
+                    if (set.GetScreenCount() > 0) {
+                        SkinScreen* s = set.GetScreen(uint32_t(next(int(set.GetScreenCount()))));
+                        if (next(2)) set.MoveScreenUp(s); else set.MoveScreenDown(s);
+                    }
+                    break;
+                case 4:
+                case 5:
+                    if (SkinScreen* s = anyScreen()) SkinEditAddObject(set, *s, id, next(2) && !clip.id.IsEmpty() ? &clip : nullptr);
+                    break;
+                case 6:
+                case 7:
+                    if (SkinScreen* s = anyScreen(); s && s->GetObjectCount() > 0) {
+                        SkinObject* o = s->GetObject(uint32_t(next(int(s->GetObjectCount()))));
+                        const int what = next(3);
+                        if (what == 0) {
+                            SkinEditDeleteObject(*s, o);
+                        } else if (what == 1) {
+                            SkinEditCopyObject(*o, clip);
+                        } else {
+                            SkinObjectValues v;
+                            v.id = id;
+                            v.objectType = next(2) ? u"Slider" : u"Button";
+                            SkinEditWriteObject(*s, *o, v);
+                        }
+                    }
+                    break;
+                default: {
+                    SkinGeneralValues g;
+                    g.skinSetName = u"Seq";
+                    g.mainScreen = set.GetScreenCount() ? set.GetScreen(0)->GetScreenId() : PString();
+                    SkinEditWriteGeneral(set, g);
+                    break;
+                }
+            }
+            if (step % 12 != 0) continue;
+            SkinSet reloaded;
+            ExpectReloads(set, reloaded, "sequence");
+            ASSERT_EQ(Structure(reloaded), Structure(set));
+            // Every master section is named by exactly one Screen, Background or Foreground line.
+            PIniFile& master = set.GetIniFile();
+            for (uint32_t i = 0; i < master.GetSectionCount(); ++i) {
+                const PString& name = master.GetSection(i)->name;
+                if (name.CmpNoCase(u"Brantovelis") == 0) continue;
+                int uses = 0;
+                for (uint32_t e = 0; e < master.GetEntryCount(u"Brantovelis"); ++e) {
+                    const PString& key = master.GetEntryKey(u"Brantovelis", e);
+                    if ((key.CmpNoCase(u"Screen") == 0 || key.CmpNoCase(u"Background") == 0 ||
+                         key.CmpNoCase(u"Foreground") == 0) &&
+                        master.GetEntryValue(u"Brantovelis", e).CmpNoCase(name.c_str()) == 0)
+                        ++uses;
+                }
+                EXPECT_EQ(uses, 1) << U(name);
+            }
+        }
+    }
+}
