@@ -6,6 +6,7 @@
 
 #include "base/pinifile.h"
 #include "base/pstring.h"
+#include "skinrt/skineditops.h"
 #include "skinrt/skinset.h"
 
 class SkinEditListBox;
@@ -123,6 +124,27 @@ private:
     void FillObjectList();
     void FillObjectGrid();
 
+    // ---- Screen and object commands, and the Dashboard and Object grids' write-back
+    // (skineditorframe_cmds.cpp) ----
+    void WriteScreenAndObjectGrids();
+    void ShowEditError(int result);
+    void OnAddDashboard(wxCommandEvent& event);
+    void OnDeleteDashboard(wxCommandEvent& event);
+    void OnMoveDashboardUp(wxCommandEvent& event);
+    void OnMoveDashboardDown(wxCommandEvent& event);
+    void MoveSelectedScreen(bool up);
+    bool CanMoveSelectedScreen(bool up);
+    void OnUpdateScreenSelected(wxUpdateUIEvent& event);
+    void OnUpdateMoveDashboardUp(wxUpdateUIEvent& event);
+    void OnUpdateMoveDashboardDown(wxUpdateUIEvent& event);
+    void AddObject(const wxString& defaultId, bool paste);
+    void OnAddObject(wxCommandEvent& event);
+    void OnDeleteObject(wxCommandEvent& event);
+    void OnCopyObject(wxCommandEvent& event);
+    void OnPasteObject(wxCommandEvent& event);
+    void OnUpdateObjectSelected(wxUpdateUIEvent& event);
+    void OnUpdatePasteObject(wxUpdateUIEvent& event);
+
     SkinEditListBox* m_screenList = nullptr;
     wxPropertyGrid* m_generalGrid = nullptr;
     wxPropertyGrid* m_dashboardGrid = nullptr;
@@ -131,8 +153,8 @@ private:
     SkinSet m_skinSet;
     PString m_filePath;
     bool m_modified = false;
-    PIniFile m_clipboard;
-    PString m_clipboardId;
+    // The object clipboard: the copied object's screen INI document, its id and its section.
+    SkinObjectClipboard m_clipboard;
 
     wxDECLARE_DYNAMIC_CLASS(SkinEditorFrame);
     wxDECLARE_EVENT_TABLE();

@@ -248,6 +248,8 @@ void SkinEditorFrame::OnPropertyChanged(wxPropertyGridEvent&) {
     m_skinSet.GetIniFile().SetString(u"MainScreen", GridText(grid, "MainScreen").c_str(), kMaster, u"");
     m_skinSet.SetAspectRatioX(GridNumber(grid, "DesiredAspectRatioX"));
     m_skinSet.SetAspectRatioY(GridNumber(grid, "DesiredAspectRatioY"));
+    // The selected screen's and object's values, renames included.
+    WriteScreenAndObjectGrids();
 
     // The grids are rebuilt later: the property being edited must outlive this handler.
     wxQueueEvent(this, new wxCommandEvent(RefreshGridsEventType, GetId()));
