@@ -212,7 +212,7 @@ TEST(UploadRequestRunner, BodyWithLengthAdvancesTheGaugeAndLeavesNoTemporaryFile
         EXPECT_GE(e.value, 0);
         EXPECT_LE(e.value, 100);
         // While the headers are read the gauge stays at 0.
-        if (e.text == "Reading Headers") EXPECT_EQ(e.value, 0);
+        if (e.text == "Reading Headers") { EXPECT_EQ(e.value, 0); }
         if (e.text.rfind("Sending Data", 0) == 0) lastSending = e.value;
     }
     EXPECT_GE(lastSending, 0);
