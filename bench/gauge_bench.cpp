@@ -45,6 +45,7 @@
 #include "quorvi/yxmlfile.h"
 
 #include "bench_files.h"
+#include "gauge_board.h"
 
 namespace {
 
@@ -469,6 +470,10 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 }  // namespace
+
+std::unique_ptr<Ymbraboard> qvbench::MakeGaugeDashboard() {
+    return MakeGauge();
+}
 
 BENCHMARK(Cached)->Name("Gauge_NeedlesMove/Cached")->Apply(Sizes)->Iterations(kFrames)->UseManualTime()
     ->Unit(benchmark::kMillisecond);

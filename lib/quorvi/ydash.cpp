@@ -387,3 +387,19 @@ double DashNeedleValueAtPoint(Ymbraboard* board, int width, int height, int x, i
     }
     return 0.0;
 }
+
+// ---- The layout editor ----
+
+namespace {
+DashShowEditorFn g_showEditor = nullptr;
+}  // namespace
+
+void DashShowEditor() {
+    if (g_showEditor) g_showEditor();
+}
+
+DashShowEditorFn DashSetShowEditorHandler(DashShowEditorFn handler) {
+    DashShowEditorFn previous = g_showEditor;
+    g_showEditor = handler;
+    return previous;
+}

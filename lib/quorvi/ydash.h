@@ -94,3 +94,13 @@ int32_t DashHitTestObject(Ymbraboard* board, int width, int height, int x, int y
 // line has no length; never NaN or infinite (0 then).
 double DashNeedleValueAtPoint(Ymbraboard* board, int width, int height, int x, int y, const PString& id,
                               bool clamp);
+
+// ---- The layout editor ----
+
+// Opens the layout editor: when its single frame exists it gets the keyboard focus, otherwise a new
+// frame is made the single instance and shown. The editor is a window of the application, which
+// installs the function that does this (DashSetShowEditorHandler); without one nothing happens.
+void DashShowEditor();
+// Installs the function behind DashShowEditor (null removes it). Returns the previous one.
+typedef void (*DashShowEditorFn)();
+DashShowEditorFn DashSetShowEditorHandler(DashShowEditorFn handler);

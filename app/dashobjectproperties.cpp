@@ -1,0 +1,70 @@
+#include "dashobjectproperties.h"
+
+#include <wx/propgrid/propgrid.h>
+#include <wx/sizer.h>
+
+#include "dasheditframe.h"
+#include "dashobjectview.h"
+#include "quorvi/yobject.h"
+
+wxIMPLEMENT_CLASS(DashObjectProperties, wxFrame);
+
+wxBEGIN_EVENT_TABLE(DashObjectProperties, wxFrame)
+    EVT_CLOSE(DashObjectProperties::OnClose)
+    EVT_PG_CHANGED(ID_DASHOBJECTPROPERTIES_GRID, DashObjectProperties::OnPropertyGridChanged)
+wxEND_EVENT_TABLE()
+
+DashObjectProperties::DashObjectProperties(wxWindow* parent, wxWindowID id, const wxString& caption,
+                                           const wxPoint& pos, const wxSize& size, long style)
+    : m_grid(nullptr) {
+    Create(parent, id, caption, pos, size, style);
+}
+
+DashObjectProperties::~DashObjectProperties() {
+    if (m_grid) m_grid->Clear();
+}
+
+bool DashObjectProperties::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                                  const wxSize& size, long style) {
+    if (!wxFrame::Create(parent, id, caption, pos, size, style, wxS("frame"))) return false;
+    CreateControls();
+    Centre(wxBOTH);
+    return true;
+}
+
+void DashObjectProperties::CreateControls() {
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    m_grid = new wxPropertyGrid(this, ID_DASHOBJECTPROPERTIES_GRID, wxDefaultPosition, wxSize(200, 250),
+                                wxSUNKEN_BORDER | wxTAB_TRAVERSAL | wxPG_TOOLTIPS | wxPG_BOLD_MODIFIED,
+                                wxS("wxPropertyGrid"));
+    sizer->Add(m_grid, 1, wxEXPAND, 5);
+    // Enter starts editing the selected entry; Tab and Shift+Tab move between entries.
+    m_grid->AddActionTrigger(wxPG_ACTION_EDIT, WXK_RETURN);
+    m_grid->DedicateKey(WXK_RETURN);
+    m_grid->AddActionTrigger(wxPG_ACTION_NEXT_PROPERTY, WXK_TAB);
+    m_grid->AddActionTrigger(wxPG_ACTION_PREV_PROPERTY, WXK_TAB, wxMOD_SHIFT);
+    m_grid->DedicateKey(WXK_TAB);
+}
+
+void DashObjectProperties::OnPropertyGridChanged(wxPropertyGridEvent&) {
+    DashEditFrame* frame = wxDynamicCast(GetParent(), DashEditFrame);
+    DashObjectView* view = frame ? frame->GetObjectView() : nullptr;
+    YmbraObject* object = view ? view->GetSelectedObject() : nullptr;
+    // The grid is filled only from a selected object; a change without one has nothing to go to.
+    if (!object) return;
+    object->OnPropertiesChanged(m_grid);
+    object->SetDirty(true);
+    view->RefreshLabels(true);
+    frame->SetModified(true);
+    frame->RefreshView();
+}
+
+void DashObjectProperties::OnClose(wxCloseEvent& event) {
+    if (!event.CanVeto()) {
+        event.Skip();
+        return;
+    }
+    Hide();
+    event.Veto();
+}

@@ -1,0 +1,140 @@
+// The layout editor frame: the single instance, menus and their start states, the tool windows'
+// placement and visibility kept in the settings file, the View toggles and the title.
+#include <wx/display.h>
+#include <wx/fileconf.h>
+#include <wx/menu.h>
+
+#include "editor_test_util.h"
+#include "platform/pconfig_wx.h"
+#include "quorvi/ydash.h"
+
+using namespace editor_test;
+
+namespace {
+
+using FrameTest = EditorTest;
+
+// A tool window of the frame by id and title.
+wxWindow* FindTool(DashEditFrame* frame, int id, const wxString& title) {
+    for (wxWindow* child : frame->GetChildren())
+        if (child->IsTopLevel() && child->GetId() == id && child->GetLabel() == title) return child;
+    return nullptr;
+}
+
+TEST_F(FrameTest, ShowEditorMakesOneFrame) {
+    EXPECT_EQ(DashEditFrame::GetInstance(), nullptr);
+    DashShowEditor();
+    DashEditFrame* frame = DashEditFrame::GetInstance();
+    ASSERT_NE(frame, nullptr);
+    DashShowEditor();
+    EXPECT_EQ(DashEditFrame::GetInstance(), frame);
+    int frames = 0;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (dynamic_cast<DashEditFrame*>(w)) ++frames;
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(frame->GetId(), ID_DASHEDITFRAME);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_TRUE(CloseLikeCloseBox(frame));
+    EXPECT_EQ(DashEditFrame::GetInstance(), nullptr);
+}
+
+TEST_F(FrameTest, MenusStartAsSpecified) {
+    DashEditFrame* frame = OpenEditor();
+    ASSERT_NE(frame, nullptr);
+    frame->UpdateWindowUI();
+    wxMenuBar* bar = frame->GetMenuBar();
+    const struct {
+        int id;
+        bool checked;
+    } checks[] = {
+        {ID_DASHEDIT_VIEW_OBJECTS, true},          {ID_DASHEDIT_VIEW_PROPERTIES, true},
+        {ID_DASHEDIT_HIGHLIGHT_SELECTED, true},    {ID_DASHEDIT_HIGHLIGHT_CHILDREN, false},
+        {ID_DASHEDIT_SHOW_TRANSFORM_BOXES, true},  {ID_DASHEDIT_COMMIT_IMMEDIATELY, false},
+        {ID_DASHEDIT_LOCK_ASPECT, true},
+    };
+    for (const auto& c : checks) {
+        EXPECT_EQ(bar->IsChecked(c.id), c.checked) << c.id;
+        EXPECT_EQ(frame->IsOptionChecked(c.id), c.checked) << c.id;
+    }
+    EXPECT_EQ(bar->GetLabel(ID_DASHEDIT_NEW), wxS("&New\tCtrl+N"));
+    EXPECT_EQ(bar->GetLabel(ID_DASHEDIT_SAVEAS), wxS("Save &As..."));
+    EXPECT_EQ(frame->GetTitle(), wxS("Quorvi Editor - [New File]"));
+    frame->SetModified(true);
+    EXPECT_EQ(frame->GetTitle(), wxS("Quorvi Editor - [New File *]"));
+}
+
+// With no settings the tool windows sit where the defaults put them on the area the maximized frame
+// fills; after a close with the tree window hidden, the next frame starts with it hidden and
+// unticked, and every window comes back where it was.
+TEST_F(FrameTest, PlacementAndVisibilityPersist) {
+    DashEditFrame* frame = OpenEditor();
+    ASSERT_NE(frame, nullptr);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    wxWindow* properties = frame->GetObjectProperties();
+    wxWindow* tree = frame->GetObjectView();
+    ASSERT_TRUE(properties && tree);
+    EXPECT_TRUE(properties->IsShown());
+    EXPECT_TRUE(tree->IsShown());
+    EXPECT_EQ(properties->GetSize(), wxSize(300, 350));
+    const wxPoint propertiesAt(area.x + area.width - area.width * 5 / 100 - 300 - 1,
+                               area.y + area.height - area.height * 20 / 100 - 350 - 1);
+    EXPECT_EQ(properties->GetPosition(), propertiesAt);
+    EXPECT_EQ(tree->GetPosition(), wxPoint(area.width * 5 / 100, area.height * 50 / 100));
+    wxWindow* xy = FindTool(frame, ID_XYPOSFRAME, wxS("XY Pos"));
+    ASSERT_NE(xy, nullptr);
+    EXPECT_EQ(xy->GetPosition(), wxPoint(10, 60));
+    wxWindow* tester = FindTool(frame, ID_NEEDLETESTERFRAME, wxS("Needle Tester"));
+    ASSERT_NE(tester, nullptr);
+    EXPECT_EQ(tester->GetPosition(),
+              wxPoint(area.x + area.width - area.width * 5 / 100 - tester->GetSize().x - 1, area.height * 10 / 100));
+    EXPECT_TRUE(xy->IsShown());
+    EXPECT_TRUE(tester->IsShown());
+
+    Command(frame, ID_DASHEDIT_VIEW_OBJECTS);
+    EXPECT_FALSE(tree->IsShown());
+    frame->UpdateWindowUI();
+    EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_DASHEDIT_VIEW_OBJECTS));
+    properties->Move(propertiesAt + wxPoint(-40, -30));
+    Settle(100);
+    const wxPoint movedTo = properties->GetPosition();
+    ASSERT_TRUE(CloseLikeCloseBox(frame));
+    {
+        std::unique_ptr<wxFileConfig> config = POpenSettings();
+        bool visible = true;
+        EXPECT_TRUE(config->Read(wxS("DashObjectView_Visible"), &visible));
+        EXPECT_FALSE(visible);
+        long x = 0;
+        EXPECT_TRUE(config->Read(wxS("DashObjectProperties_X"), &x));
+        EXPECT_EQ(x, movedTo.x);
+    }
+
+    frame = OpenEditor();
+    ASSERT_NE(frame, nullptr);
+    frame->UpdateWindowUI();
+    EXPECT_FALSE(frame->GetObjectView()->IsShown());
+    EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_DASHEDIT_VIEW_OBJECTS));
+    EXPECT_TRUE(frame->GetObjectProperties()->IsShown());
+    EXPECT_EQ(frame->GetObjectProperties()->GetPosition(), movedTo);
+    Command(frame, ID_DASHEDIT_VIEW_OBJECTS);
+    EXPECT_TRUE(frame->GetObjectView()->IsShown());
+}
+
+// The close box of a tool window hides it; the View menu follows and shows it again.
+TEST_F(FrameTest, ToolWindowsHideInsteadOfClosing) {
+    DashEditFrame* frame = OpenEditor();
+    ASSERT_NE(frame, nullptr);
+    for (int id : {ID_DASHEDIT_VIEW_OBJECTS, ID_DASHEDIT_VIEW_PROPERTIES}) {
+        wxWindow* window = id == ID_DASHEDIT_VIEW_OBJECTS ? static_cast<wxWindow*>(frame->GetObjectView())
+                                                          : static_cast<wxWindow*>(frame->GetObjectProperties());
+        window->Close(false);
+        Settle(50);
+        EXPECT_TRUE(IsTopLevelAlive(window));
+        EXPECT_FALSE(window->IsShown());
+        frame->UpdateWindowUI();
+        EXPECT_FALSE(frame->GetMenuBar()->IsChecked(id));
+        Command(frame, id);
+        EXPECT_TRUE(window->IsShown());
+    }
+}
+
+}  // namespace

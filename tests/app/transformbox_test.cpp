@@ -1,0 +1,369 @@
+// The canvas's selection geometry and handle drags, headless: a 400 x 400 view (4 pixels per
+// dashboard unit), drags given in pixels from the grabbed handle's centre.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/transformbox.h"
+#include "quorvi/yboard.h"
+#include "quorvi/ycontainer.h"
+#include "quorvi/ylayer.h"
+#include "quorvi/yline.h"
+#include "quorvi/ypaint_test_util.h"
+#include "quorvi/yrectangle.h"
+
+namespace {
+
+struct Box {
+    double x, y, w, h;
+};
+
+std::string ContainerXml(double ox, double oy, double angle, double sx, double sy) {
+    return "<p><visible>yes</visible><offset_x>" + std::to_string(ox) + "</offset_x><offset_y>" +
+           std::to_string(oy) + "</offset_y><rotation_angle>" + std::to_string(angle) +
+           "</rotation_angle><rotation_point><x>50</x><y>50</y></rotation_point><scale_x>" + std::to_string(sx) +
+           "</scale_x><scale_y>" + std::to_string(sy) + "</scale_y><enable_clipping>no</enable_clipping></p>";
+}
+
+class TransformBoxTest : public testing::Test {
+protected:
+    void SetUp() override {
+        layer = board.GetChild(1);
+        box.SetBoard(&board);
+        box.SetViewSize(400, 400);
+        options.lockAspect = false;
+    }
+
+    // A rectangle spanning x 20..40, y 20..30 (in its parent's coordinates), under the parent.
+    YmbraRectangle* AddRectangle(YmbraObject* parent) {
+        auto* rect = new YmbraRectangle;
+        rect->SetCenterPoint(PGPoint(30, 25));
+        rect->SetSize(PGSize{20, 10});
+        parent->AppendChild(rect);
+        return rect;
+    }
+
+    YmbraContainer* AddContainer(double ox, double oy, double angle, double sx, double sy) {
+        auto* container = new YmbraContainer;
+        paint_test::ReadProperties(*container, ContainerXml(ox, oy, angle, sx, sy));
+        layer->AppendChild(container);
+        return container;
+    }
+
+    Box Current() const { return {box.GetBoxX(), box.GetBoxY(), box.GetBoxWidth(), box.GetBoxHeight()}; }
+
+    // Grabs the handle at its centre, previews the move by (dx, dy) pixels and applies it. Returns
+    // the previewed box; the applied one is Current().
+    Box Drag(int handle, int dx, int dy, bool snap = false) {
+        int x = 0, y = 0;
+        EXPECT_TRUE(box.GetHandleCentre(handle, &x, &y)) << "handle " << handle;
+        EXPECT_TRUE(box.StartDrag(x, y, handle));
+        box.PreviewDrag(x + dx, y + dy, options, snap);
+        const Box preview = Current();
+        EXPECT_TRUE(box.ApplyDrag(x + dx, y + dy, options, snap));
+        box.ResetDrag();
+        return preview;
+    }
+
+    Ymbraboard board;
+    YmbraObject* layer = nullptr;
+    TransformBox box;
+    TransformBoxOptions options;
+};
+
+void ExpectBox(const Box& actual, const Box& expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-6) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-6) << what;
+    EXPECT_NEAR(actual.w, expected.w, 1e-6) << what;
+    EXPECT_NEAR(actual.h, expected.h, 1e-6) << what;
+}
+
+struct DragCase {
+    const char* name;
+    int handle;
+    bool lock;
+    int dx, dy;  // pixels
+    Box expected;
+};
+
+// The rectangle's box is (20, 20, 20, 10); 10 pixels are 2.5 units, the smallest side a resize leaves.
+const DragCase kDrags[] = {
+    {"move", 8, false, 40, 20, {30, 25, 20, 10}},
+    {"right", 4, false, 40, 0, {20, 20, 30, 10}},
+    {"left", 3, false, -40, 0, {10, 20, 30, 10}},
+    {"top", 1, false, 0, -20, {20, 15, 20, 15}},
+    {"bottom", 6, false, 0, 20, {20, 20, 20, 15}},
+    {"top-left", 0, false, -40, -20, {10, 15, 30, 15}},
+    {"top-right", 2, false, 40, -20, {20, 15, 30, 15}},
+    {"bottom-left", 5, false, -40, 20, {10, 20, 30, 15}},
+    {"bottom-right", 7, false, 40, 20, {20, 20, 30, 15}},
+    {"right past the left edge", 4, false, -200, 0, {20, 20, 2.5, 10}},
+    {"left past the right edge", 3, false, 200, 0, {37.5, 20, 2.5, 10}},
+    {"bottom past the top edge", 6, false, 0, -200, {20, 20, 20, 2.5}},
+    {"top past the bottom edge", 1, false, 0, 200, {20, 27.5, 20, 2.5}},
+    {"locked bottom-right (5, 3) units", 7, true, 20, 12, {20, 20, 25, 15}},
+    {"locked top-left (-8, -2) units", 0, true, -32, -8, {18, 18, 22, 12}},
+    {"locked top-right (5, 1) units", 2, true, 20, 4, {20, 15, 25, 15}},
+    {"locked bottom-left (-5, 1) units", 5, true, -20, 4, {15, 20, 25, 15}},
+    {"locked bottom-right past the top-left", 7, true, -200, -200, {20, 20, 2.5, 2.5}},
+    {"locked top-left past the bottom-right", 0, true, 200, 200, {37.5, 27.5, 2.5, 2.5}},
+};
+
+TEST_F(TransformBoxTest, DragsOfEveryHandleMoveAndResizeTheObject) {
+    for (const DragCase& c : kDrags) {
+        board.GetChild(1)->DeleteAllChildren();
+        YmbraRectangle* rect = AddRectangle(layer);
+        options.lockAspect = c.lock;
+        box.SetSelection(rect, options);
+        ExpectBox(Current(), {20, 20, 20, 10}, std::string(c.name) + " (before)");
+        const Box preview = Drag(c.handle, c.dx, c.dy);
+        ExpectBox(preview, c.expected, std::string(c.name) + " (preview)");
+        ExpectBox(Current(), c.expected, std::string(c.name) + " (applied)");
+        EXPECT_NEAR(rect->GetSize().x, c.expected.w, 1e-6) << c.name;
+        EXPECT_NEAR(rect->GetSize().y, c.expected.h, 1e-6) << c.name;
+    }
+}
+
+// Inside containers that rotate, scale and offset their children, the opposite edge stays where it
+// was on the screen, the preview shows what is applied, and so does selecting the container itself.
+TEST_F(TransformBoxTest, DragsInsideTransformedContainersMatchThePreview) {
+    struct Case {
+        const char* name;
+        double ox, oy, angle, sx, sy;
+        bool selectContainer;
+        int handle, dx, dy;
+        Box before, expected;
+    };
+    const Case cases[] = {
+        {"rotated 90, right", 0, 0, 90, 1, 1, false, 4, 40, 0, {70, 20, 10, 20}, {70, 20, 20, 20}},
+        {"rotated 90, left", 0, 0, 90, 1, 1, false, 3, -40, 0, {70, 20, 10, 20}, {60, 20, 20, 20}},
+        {"rotated 90, bottom", 0, 0, 90, 1, 1, false, 6, 0, 40, {70, 20, 10, 20}, {70, 20, 10, 30}},
+        {"rotated 90, move", 0, 0, 90, 1, 1, false, 8, 40, 20, {70, 20, 10, 20}, {80, 25, 10, 20}},
+        {"scaled and offset, right", 5, 5, 0, 2, 2, false, 4, 40, 0, {45, 45, 40, 20}, {45, 45, 50, 20}},
+        {"scaled and offset, top-left", 5, 5, 0, 2, 2, false, 0, -40, -20, {45, 45, 40, 20}, {35, 40, 50, 25}},
+        {"container itself, right", 5, 5, 0, 2, 2, true, 4, 40, 0, {45, 45, 40, 20}, {45, 45, 50, 20}},
+        {"container itself, left", 5, 5, 0, 2, 2, true, 3, -40, 0, {45, 45, 40, 20}, {35, 45, 50, 20}},
+        {"rotated container itself, right", 0, 0, 90, 1, 1, true, 4, 40, 0, {70, 20, 10, 20}, {70, 20, 20, 20}},
+    };
+    for (const Case& c : cases) {
+        layer->DeleteAllChildren();
+        YmbraContainer* container = AddContainer(c.ox, c.oy, c.angle, c.sx, c.sy);
+        AddRectangle(container);
+        YmbraObject* selected = c.selectContainer ? static_cast<YmbraObject*>(container) : container->GetFirstChild();
+        box.SetSelection(selected, options);
+        ExpectBox(Current(), c.before, std::string(c.name) + " (before)");
+        const Box preview = Drag(c.handle, c.dx, c.dy);
+        ExpectBox(preview, c.expected, std::string(c.name) + " (preview)");
+        ExpectBox(Current(), c.expected, std::string(c.name) + " (applied)");
+    }
+}
+
+TEST_F(TransformBoxTest, RotateDragTurnsOnlyTheAngleAndShiftSnapsDownTo15Degrees) {
+    YmbraContainer* container = AddContainer(0, 0, 0, 1, 1);
+    YmbraRectangle* rect = AddRectangle(container);
+    box.SetSelection(container, options);
+    ASSERT_TRUE(box.IsRotatable());
+    ASSERT_NE(box.GetHandlePath(TRANSFORM_HANDLE_ROTATE), nullptr);
+    // The knob sits 200 pixels right of the rotation point (50, 50) = pixel (200, 200).
+    int kx = 0, ky = 0;
+    ASSERT_TRUE(box.GetHandleCentre(TRANSFORM_HANDLE_ROTATE, &kx, &ky));
+    EXPECT_EQ(box.HitTestHandle(400 - 1, 200), TRANSFORM_HANDLE_ROTATE);
+
+    struct Case {
+        double degrees;
+        bool snap;
+        double expected;
+    };
+    const Case cases[] = {{44, true, 30}, {359, true, 345}, {44, false, 44}, {120, false, 120}};
+    for (const Case& c : cases) {
+        container->SetRotationAngle(0);
+        box.SetSelection(container, options);
+        const int x = 200 + static_cast<int>(std::lround(150 * std::cos(c.degrees * M_PI / 180)));
+        const int y = 200 + static_cast<int>(std::lround(150 * std::sin(c.degrees * M_PI / 180)));
+        ASSERT_TRUE(box.StartDrag(399, 200, TRANSFORM_HANDLE_ROTATE));
+        box.PreviewDrag(x, y, options, c.snap);
+        EXPECT_NEAR(box.GetRotationAngle(), c.expected, 0.5) << c.degrees;
+        ASSERT_TRUE(box.ApplyDrag(x, y, options, c.snap));
+        box.ResetDrag();
+        EXPECT_NEAR(container->GetRotationAngle(), c.expected, 0.5) << c.degrees;
+        if (c.snap) EXPECT_DOUBLE_EQ(std::fmod(container->GetRotationAngle(), 15.0), 0.0);
+        EXPECT_DOUBLE_EQ(rect->GetCenterPoint().x, 30);
+        EXPECT_DOUBLE_EQ(rect->GetCenterPoint().y, 25);
+        EXPECT_DOUBLE_EQ(rect->GetSize().x, 20);
+    }
+
+    // Objects other than layers and containers have no rotate handle.
+    box.SetSelection(rect, options);
+    EXPECT_FALSE(box.IsRotatable());
+    EXPECT_EQ(box.GetHandlePath(TRANSFORM_HANDLE_ROTATE), nullptr);
+}
+
+// Immediate commits change the object on every step; reverting (Escape) undoes them all.
+TEST_F(TransformBoxTest, RevertRestoresTheObjectAfterCommittedSteps) {
+    YmbraContainer* container = AddContainer(5, 5, 0, 2, 2);
+    YmbraRectangle* rect = AddRectangle(container);
+    // A rectangle keeps no skew, so resizes are exact only where the container does not rotate.
+    struct Case {
+        int handle;
+        bool selectContainer;
+        double angle;
+    };
+    const Case cases[] = {{7, false, 0}, {0, false, 0}, {8, false, 30}, {4, true, 0}, {8, true, 30}, {9, true, 30}};
+    for (const Case& c : cases) {
+        container->SetRotationAngle(c.angle);
+        YmbraObject* selected = c.selectContainer ? static_cast<YmbraObject*>(container) : rect;
+        box.SetSelection(selected, options);
+        const Box before = Current();
+        const double angle = container->GetRotationAngle();
+        int x = 0, y = 0;
+        ASSERT_TRUE(box.GetHandleCentre(c.handle, &x, &y)) << c.handle;
+        ASSERT_TRUE(box.StartDrag(x, y, c.handle));
+        const int steps[3][2] = {{12, 8}, {30, -4}, {-7, 25}};
+        for (const auto& step : steps) {
+            ASSERT_TRUE(box.ApplyDrag(x + step[0], y + step[1], options, false));
+            box.TakeSnapshot();
+            box.GetHandleCentre(c.handle, &x, &y);
+            box.SetDragStart(x, y);
+        }
+        EXPECT_TRUE(box.HasApplied());
+        EXPECT_TRUE(box.RevertApplied());
+        box.ResetDrag();
+        box.Refresh(options);
+        ExpectBox(Current(), before, "handle " + std::to_string(c.handle));
+        EXPECT_NEAR(container->GetRotationAngle(), angle, 1e-9);
+        EXPECT_NEAR(rect->GetCenterPoint().x, 30, 1e-9);
+        EXPECT_NEAR(rect->GetCenterPoint().y, 25, 1e-9);
+        EXPECT_NEAR(rect->GetSize().x, 20, 1e-9);
+        EXPECT_NEAR(rect->GetSize().y, 10, 1e-9);
+    }
+}
+
+TEST_F(TransformBoxTest, HandlesFollowTheOptionsAndStayInsideTheDashboard) {
+    YmbraRectangle* rect = AddRectangle(layer);
+    auto present = [this] {
+        std::string s;
+        for (int i = 0; i < TRANSFORM_HANDLE_COUNT; ++i) s += box.GetHandlePath(i) ? '1' : '0';
+        return s;
+    };
+    box.SetSelection(rect, options);
+    EXPECT_EQ(present(), "1111111110");
+    options.lockAspect = true;
+    box.SetSelection(rect, options);
+    EXPECT_EQ(present(), "1010010110");
+    // Squares 7 pixels wide, 7 pixels outside the corner: the top-left one's centre is at
+    // (80 - 14 + 3.5, 80 - 14 + 3.5).
+    int x = 0, y = 0;
+    ASSERT_TRUE(box.GetHandleCentre(TRANSFORM_HANDLE_TOP_LEFT, &x, &y));
+    EXPECT_EQ(x, 69);
+    EXPECT_EQ(y, 69);
+    EXPECT_EQ(box.HitTestHandle(69, 69), TRANSFORM_HANDLE_TOP_LEFT);
+    EXPECT_EQ(box.HitTestHandle(100, 100), TRANSFORM_HANDLE_NONE);
+
+    // Past the top-left edge the move handle is held one handle size in, past the bottom-right
+    // two sizes in.
+    rect->SetCenterPoint(PGPoint(0, 0));
+    box.SetSelection(rect, options);
+    ASSERT_TRUE(box.GetHandleCentre(TRANSFORM_HANDLE_MOVE, &x, &y));
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 10);
+    rect->SetCenterPoint(PGPoint(110, 110));
+    box.SetSelection(rect, options);
+    ASSERT_TRUE(box.GetHandleCentre(TRANSFORM_HANDLE_MOVE, &x, &y));
+    EXPECT_EQ(x, 389);
+    EXPECT_EQ(y, 389);
+
+    // Without the transform boxes: outline, no box, no handles. Without the highlight: the reverse.
+    TransformBoxOptions noBoxes = options;
+    noBoxes.showBoxes = false;
+    box.SetSelection(rect, noBoxes);
+    EXPECT_NE(box.GetOutline(), nullptr);
+    EXPECT_EQ(box.GetBoxWidth(), 0);
+    EXPECT_EQ(present(), "0000000000");
+    TransformBoxOptions noHighlight = options;
+    noHighlight.highlightSelected = false;
+    box.SetSelection(rect, noHighlight);
+    EXPECT_EQ(box.GetOutline(), nullptr);
+    EXPECT_GT(box.GetBoxWidth(), 0);
+    EXPECT_EQ(present(), "1010010110");
+
+    // A horizontal line has a box without height: no handles, no drag.
+    auto* line = new YmbraLine;
+    line->SetPoints(PGPoint(10, 50), PGPoint(90, 50));
+    line->SetWidths(PArrayFloat64());
+    layer->AppendChild(line);
+    box.SetSelection(line, options);
+    EXPECT_EQ(present(), "0000000000");
+    EXPECT_FALSE(box.StartDrag(0, 0, TRANSFORM_HANDLE_MOVE));
+
+    // The dashboard itself and nothing at all select no geometry.
+    box.SetSelection(&board, options);
+    EXPECT_EQ(box.GetOutline(), nullptr);
+    EXPECT_EQ(present(), "0000000000");
+    box.SetSelection(nullptr, options);
+    EXPECT_EQ(present(), "0000000000");
+}
+
+TEST_F(TransformBoxTest, GroupsAreBoxedUnlessAllChildrenAreHighlighted) {
+    YmbraContainer* container = AddContainer(0, 0, 0, 1, 1);
+    AddRectangle(container);
+    auto* second = AddRectangle(container);
+    second->SetCenterPoint(PGPoint(70, 70));
+    box.SetSelection(container, options);
+    ExpectBox(Current(), {20, 20, 60, 55}, "group box");
+    const cairo_path_t* outline = box.GetOutline();
+    ASSERT_NE(outline, nullptr);
+    // One closed rectangle: move, three lines, close (Cairo adds a move after a close).
+    int moves = 0;
+    for (int i = 0; i < outline->num_data; i += outline->data[i].header.length)
+        if (outline->data[i].header.type == CAIRO_PATH_MOVE_TO) ++moves;
+    EXPECT_LE(moves, 2);
+    TransformBoxOptions all = options;
+    all.highlightChildren = true;
+    box.SetSelection(container, all);
+    ExpectBox(Current(), {20, 20, 60, 55}, "children box");
+    moves = 0;
+    for (int i = 0; i < box.GetOutline()->num_data; i += box.GetOutline()->data[i].header.length)
+        if (box.GetOutline()->data[i].header.type == CAIRO_PATH_MOVE_TO) ++moves;
+    EXPECT_GE(moves, 2);
+}
+
+// A canvas without area maps nothing: no geometry, no drags, no infinite positions.
+TEST_F(TransformBoxTest, ZeroSizeViewSkipsGeometry) {
+    YmbraRectangle* rect = AddRectangle(layer);
+    for (auto size : {std::make_pair(0, 0), std::make_pair(0, 300), std::make_pair(300, 0)}) {
+        box.SetViewSize(size.first, size.second);
+        box.SetSelection(rect, options);
+        EXPECT_FALSE(box.HasView());
+        EXPECT_EQ(box.GetOutline(), nullptr);
+        EXPECT_FALSE(box.HasAnyHandle());
+        EXPECT_EQ(box.HitTestHandle(0, 0), TRANSFORM_HANDLE_NONE);
+        double x0, y0, x1, y1;
+        EXPECT_FALSE(box.GetBoxPixels(&x0, &y0, &x1, &y1));
+        const PGPoint p = box.PixelsToUnits(10, 10);
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+        EXPECT_EQ(box.GetSelected(), rect);
+    }
+    // The geometry comes back with an area.
+    box.SetViewSize(400, 400);
+    box.Refresh(options);
+    EXPECT_TRUE(box.HasAnyHandle());
+}
+
+// The box in pixels scales with the view on each axis.
+TEST_F(TransformBoxTest, BoxPixelsFollowTheViewSize) {
+    YmbraRectangle* rect = AddRectangle(layer);
+    box.SetViewSize(800, 400);
+    box.SetSelection(rect, options);
+    double x0, y0, x1, y1;
+    ASSERT_TRUE(box.GetBoxPixels(&x0, &y0, &x1, &y1));
+    EXPECT_NEAR(x0, 160, 1e-6);
+    EXPECT_NEAR(y0, 80, 1e-6);
+    EXPECT_NEAR(x1, 320, 1e-6);
+    EXPECT_NEAR(y1, 120, 1e-6);
+    const PGPoint units = box.PixelsToUnits(x0, y0);
+    EXPECT_NEAR(units.x, 20, 1e-9);
+    EXPECT_NEAR(units.y, 20, 1e-9);
+}
+
+}  // namespace
