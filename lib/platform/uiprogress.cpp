@@ -1,0 +1,5 @@
+#include "platform/uiprogress.h"
+
+PProgress::~PProgress() = default;
+
+void PProgress::NoteOperation(const PString&) {}

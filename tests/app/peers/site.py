@@ -1,0 +1,274 @@
+#!/usr/bin/env python3
+"""A loopback emulator of the web site that the editor publishes to, for the upload tests.
+
+  site.py serve DIR [IDLE]   runs until SIGTERM and writes DIR/peers.env once everything answers; with
+                             IDLE > 0 it also stops once DIR/used is IDLE seconds old.
+
+Peers (127.0.0.1 only, ports in peers.env):
+  SITE_PORT    the emulator. A site address http://127.0.0.1:SITE_PORT/s/TOKEN serves
+               /s/TOKEN/download.php and /s/TOKEN/upload.php. Each request is answered from
+               SITES_DIR/TOKEN/scenario.json (missing: the defaults below) by the value of its "function"
+               field, and logged as SITES_DIR/TOKEN/NNN.head and NNN.body (the raw bytes) with one line
+               "NNN FUNCTION" appended to SITES_DIR/TOKEN/log.txt.
+  LIMIT_PORT   nginx in front of the emulator with a request body limit of 1 MiB: a larger upload is
+               answered 413 by nginx (site address http://127.0.0.1:LIMIT_PORT/s/TOKEN).
+
+scenario.json: {"FUNCTION": [REPLY, ...], ...}; the Nth request of a function takes the Nth reply (the
+last one repeats). REPLY: {"status": 200, "body": "text", "framing": "length" | "chunked" | "close",
+"delay_ms": 0}; "{n}" in the body is replaced by the request's number within its function (from 1).
+Every loop here is bounded in count and time.
+"""
+import fcntl
+import json
+import os
+import re
+import signal
+import socket
+import socketserver
+import subprocess
+import sys
+import threading
+import time
+
+HEAD_LIMIT = 64 * 1024
+BODY_LIMIT = 256 * 1024 * 1024
+DELAY_LIMIT = 10.0
+
+DEFAULTS = {
+    "verifyuserpass": {"status": 200, "body": "OK"},
+    "checkversionexists": {"status": 404, "body": "<reply><exists>0</exists></reply>"},
+    "uploaddashboard": {"status": 200, "body": "<reply><dash_id>17</dash_id><file_id>4</file_id></reply>"},
+    "uploadscreenshot": {"status": 200, "body": "<reply><screenshot_id>{n}00</screenshot_id></reply>"},
+    "setdashpreviewscreenshot": {"status": 200, "body": "<reply><result>1</result></reply>"},
+}
+
+REASONS = {200: "OK", 404: "Not Found", 401: "Unauthorized", 403: "Forbidden", 413: "Request Entity Too Large",
+           500: "Internal Server Error"}
+
+
+def free_port():
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def function_of(head, body):
+    """The value of the request's "function" field, from a urlencoded or a multipart body."""
+    ctype = ""
+    for line in head.split(b"\r\n")[1:]:
+        if line.lower().startswith(b"content-type:"):
+            ctype = line.split(b":", 1)[1].strip().decode("latin-1")
+    if ctype.startswith("multipart/form-data"):
+        m = re.search(rb'Content-Disposition: form-data; name="function"\r\n\r\n([^\r]*)\r\n', body)
+        return m.group(1).decode("utf-8", "replace") if m else ""
+    for pair in body.split(b"&"):
+        if pair.startswith(b"function="):
+            return pair[9:].decode("latin-1")
+    return ""
+
+
+class SiteHandler(socketserver.BaseRequestHandler):
+    sites_dir = None
+    lock = threading.Lock()
+
+    def handle(self):
+        conn = self.request
+        conn.settimeout(10)
+        data = b""
+        try:
+            while b"\r\n\r\n" not in data and len(data) < HEAD_LIMIT:
+                chunk = conn.recv(65536)
+                if not chunk:
+                    return
+                data += chunk
+            head, _, body = data.partition(b"\r\n\r\n")
+            head += b"\r\n\r\n"
+            length = 0
+            for line in head.split(b"\r\n")[1:]:
+                if line.lower().startswith(b"content-length:"):
+                    length = int(line.split(b":", 1)[1].strip() or b"0")
+            length = max(0, min(length, BODY_LIMIT))
+            parts = [body]
+            got = len(body)
+            while got < length:
+                chunk = conn.recv(min(1 << 20, length - got))
+                if not chunk:
+                    break
+                parts.append(chunk)
+                got += len(chunk)
+            body = b"".join(parts)
+        except (OSError, ValueError):
+            return
+        target = head.split(b" ")[1].decode("latin-1") if head.count(b" ") >= 2 else "/"
+        m = re.match(r"^/s/([A-Za-z0-9_-]{1,64})/(download|upload)\.php$", target)
+        if not m:
+            self.reply(conn, {"status": 404, "body": "no such page", "framing": "length"}, 0)
+            return
+        site = os.path.join(self.sites_dir, m.group(1))
+        os.makedirs(site, exist_ok=True)
+        function = function_of(head, body)
+        with self.lock:
+            log = os.path.join(site, "log.txt")
+            number = sum(1 for _ in open(log)) + 1 if os.path.exists(log) else 1
+            earlier = 0
+            if os.path.exists(log):
+                earlier = sum(1 for line in open(log) if line.split(" ", 1)[1].strip() == function)
+            with open(os.path.join(site, "%03d.head" % number), "wb") as f:
+                f.write(head)
+            with open(os.path.join(site, "%03d.body" % number), "wb") as f:
+                f.write(body)
+            with open(log, "a") as f:
+                f.write("%03d %s\n" % (number, function))
+        scenario = {}
+        try:
+            with open(os.path.join(site, "scenario.json")) as f:
+                scenario = json.load(f)
+        except (OSError, ValueError):
+            pass
+        replies = scenario.get(function)
+        if isinstance(replies, dict):
+            replies = [replies]
+        if replies:
+            reply = replies[min(earlier, len(replies) - 1)]
+        else:
+            reply = DEFAULTS.get(function, {"status": 400, "body": "unknown function"})
+        self.reply(conn, reply, earlier + 1)
+
+    @staticmethod
+    def reply(conn, reply, n):
+        status = int(reply.get("status", 200))
+        body = str(reply.get("body", "")).replace("{n}", str(n)).encode("utf-8")
+        framing = reply.get("framing", "length")
+        delay = min(float(reply.get("delay_ms", 0)) / 1000.0, DELAY_LIMIT)
+        if delay:
+            time.sleep(delay)
+        head = "HTTP/1.1 %d %s\r\nContent-Type: text/xml\r\nConnection: close\r\n" % (status, REASONS.get(status, "Other"))
+        if framing == "chunked":
+            head += "Transfer-Encoding: chunked\r\n\r\n"
+            out = head.encode("latin-1")
+            for i in range(0, len(body), 1000):
+                piece = body[i:i + 1000]
+                out += b"%x\r\n" % len(piece) + piece + b"\r\n"
+            out += b"0\r\n\r\n"
+        elif framing == "close":
+            out = (head + "\r\n").encode("latin-1") + body
+        else:
+            out = (head + "Content-Length: %d\r\n\r\n" % len(body)).encode("latin-1") + body
+        try:
+            conn.sendall(out)
+            conn.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+
+
+class ThreadingTCP(socketserver.ThreadingMixIn, socketserver.TCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+NGINX_CONF = """
+daemon off;
+master_process off;
+worker_processes 1;
+pid {dir}/nginx/nginx.pid;
+error_log {dir}/nginx/error.log warn;
+events {{ worker_connections 256; }}
+http {{
+    access_log off;
+    client_body_temp_path {dir}/nginx/tmp/body;
+    proxy_temp_path {dir}/nginx/tmp/proxy;
+    fastcgi_temp_path {dir}/nginx/tmp/fastcgi;
+    uwsgi_temp_path {dir}/nginx/tmp/uwsgi;
+    scgi_temp_path {dir}/nginx/tmp/scgi;
+    server {{
+        listen 127.0.0.1:{port};
+        server_name localhost;
+        client_max_body_size 1m;
+        location / {{ proxy_pass http://127.0.0.1:{site}; proxy_http_version 1.0; }}
+    }}
+}}
+"""
+
+
+def idle_for(directory):
+    try:
+        return time.time() - os.stat(os.path.join(directory, "used")).st_mtime
+    except OSError:
+        return float("inf")
+
+
+def serve(directory, idle=0):
+    directory = os.path.abspath(directory)
+    sites = os.path.join(directory, "sites")
+    for sub in ("sites", "nginx/tmp"):
+        os.makedirs(os.path.join(directory, sub), exist_ok=True)
+    SiteHandler.sites_dir = sites
+    site = ThreadingTCP(("127.0.0.1", 0), SiteHandler)
+    thread = threading.Thread(target=site.serve_forever, kwargs={"poll_interval": 0.2}, daemon=True)
+    thread.start()
+
+    limit_port = free_port()
+    with open(os.path.join(directory, "nginx", "nginx.conf"), "w") as f:
+        f.write(NGINX_CONF.format(dir=directory, port=limit_port, site=site.server_address[1]))
+    log = open(os.path.join(directory, "nginx", "stderr.log"), "wb")
+    nginx = subprocess.Popen(["nginx", "-p", os.path.join(directory, "nginx"), "-c",
+                              os.path.join(directory, "nginx", "nginx.conf"), "-e",
+                              os.path.join(directory, "nginx", "error.log")], stdout=log, stderr=log)
+
+    def shutdown(*_):
+        if nginx.poll() is None:
+            nginx.terminate()
+            try:
+                nginx.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                nginx.kill()
+        site.shutdown()
+        try:
+            os.unlink(os.path.join(directory, "peers.env"))
+        except OSError:
+            pass
+        os._exit(0)
+
+    signal.signal(signal.SIGTERM, shutdown)
+    signal.signal(signal.SIGINT, shutdown)
+
+    deadline = time.monotonic() + 10
+    up = False
+    while time.monotonic() < deadline and nginx.poll() is None:
+        try:
+            socket.create_connection(("127.0.0.1", limit_port), timeout=0.5).close()
+            up = True
+            break
+        except OSError:
+            time.sleep(0.05)
+    if not up:
+        sys.stderr.write("site peers: nginx did not start (see %s/nginx)\n" % directory)
+        shutdown()
+    env = {"SITE_PORT": site.server_address[1], "LIMIT_PORT": limit_port, "SITES_DIR": sites, "PID": os.getpid()}
+    tmp = os.path.join(directory, "peers.env.tmp")
+    with open(tmp, "w") as f:
+        for k, v in env.items():
+            f.write("%s=%s\n" % (k, v))
+    os.replace(tmp, os.path.join(directory, "peers.env"))
+    deadline = time.monotonic() + 24 * 3600
+    while time.monotonic() < deadline and nginx.poll() is None:
+        if idle > 0 and idle_for(directory) > idle:
+            try:
+                lock = open(os.path.join(directory, "start.lock"), "w")
+            except OSError:
+                break
+            fcntl.flock(lock, fcntl.LOCK_EX)
+            if idle_for(directory) > idle:
+                break
+            lock.close()
+        time.sleep(0.5)
+    shutdown()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) not in (3, 4) or sys.argv[1] != "serve":
+        sys.stderr.write(__doc__)
+        sys.exit(2)
+    serve(sys.argv[2], int(sys.argv[3]) if len(sys.argv) == 4 else 0)
