@@ -17,6 +17,7 @@
 #include "dashobjectview.h"
 #include "needletesterframe.h"
 #include "xyposframe.h"
+#include "floatingstatusframe.h"
 #include "platform/pconfig_wx.h"
 #include "platform/pstring_wx.h"
 #include "quorvi/yboard.h"
@@ -57,9 +58,9 @@ bool ReadBool(wxFileConfig& config, const wxString& name, bool fallback) {
     return value;
 }
 
-// The tool windows that other parts of the editor add; the point-picking window does not exist yet.
+// The tool windows that other parts of the editor add.
 wxWindow* ToolWindow(XYPosFrame* frame) { return frame; }
-wxWindow* ToolWindow(FloatingStatusFrame*) { return nullptr; }
+wxWindow* ToolWindow(FloatingStatusFrame* frame) { return frame; }
 wxWindow* ToolWindow(NeedleTesterFrame* frame) { return frame; }
 
 }  // namespace
@@ -290,6 +291,8 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
         m_needleTesterFrame->Move(int(x), int(y));
         m_needleTesterFrame->Show(ReadBool(config, wxS("NeedleTesterFrame_Visible"), true));
     }
+    // The point-picking status window stays hidden until a pick starts.
+    m_floatingStatusFrame = new FloatingStatusFrame(this, ID_FLOATINGSTATUSFRAME, _("Floating Status Frame"));
     // The canvas follows the tree's selection (the root after the first build).
     if (m_view) m_view->UpdateSelection();
 }

@@ -1,0 +1,185 @@
+#include "listeditordialog.h"
+
+#include <wx/button.h>
+#include <wx/intl.h>
+#include <wx/statline.h>
+
+#include "pointpicking.h"
+#include "listtextforms.h"
+
+namespace {
+
+// The list box seen as the lines of a list editor. GTK selects a neighbouring row when a row is
+// deleted; the rules set the selection explicitly after every deletion.
+class ListBoxLines : public ListEditorLines {
+public:
+    explicit ListBoxLines(wxListBox* box) : m_box(box) {}
+
+    int GetCount() const override { return static_cast<int>(m_box->GetCount()); }
+    wxString GetLine(int index) const override {
+        return index >= 0 && index < GetCount() ? m_box->GetString(static_cast<unsigned>(index)) : wxString();
+    }
+    void SetLine(int index, const wxString& text) override {
+        if (index >= 0 && index < GetCount()) m_box->SetString(static_cast<unsigned>(index), text);
+    }
+    void InsertLine(int index, const wxString& text) override {
+        if (index < 0 || index > GetCount()) return;
+        if (index == GetCount())
+            m_box->Append(text);
+        else
+            m_box->Insert(text, static_cast<unsigned>(index));
+    }
+    void DeleteLine(int index) override {
+        if (index >= 0 && index < GetCount()) m_box->Delete(static_cast<unsigned>(index));
+    }
+    int GetSelection() const override { return m_box->GetSelection(); }
+    void SetSelection(int index) override {
+        if (index >= 0 && index < GetCount())
+            m_box->SetSelection(index);
+        else
+            m_box->SetSelection(wxNOT_FOUND);
+    }
+
+private:
+    wxListBox* m_box;
+};
+
+}  // namespace
+
+wxIMPLEMENT_ABSTRACT_CLASS(ListEditorDialog, wxDialog);
+
+wxBEGIN_EVENT_TABLE(ListEditorDialog, wxDialog)
+    EVT_LISTBOX(ID_LISTEDITOR_LIST, ListEditorDialog::OnListSelected)
+    EVT_BUTTON(ID_LISTEDITOR_UPDATE, ListEditorDialog::OnUpdate)
+    EVT_UPDATE_UI(ID_LISTEDITOR_UPDATE, ListEditorDialog::OnUpdateUiSelection)
+    EVT_BUTTON(ID_LISTEDITOR_REMOVE, ListEditorDialog::OnRemove)
+    EVT_UPDATE_UI(ID_LISTEDITOR_REMOVE, ListEditorDialog::OnUpdateUiSelection)
+    EVT_BUTTON(ID_LISTEDITOR_UP, ListEditorDialog::OnUp)
+    EVT_UPDATE_UI(ID_LISTEDITOR_UP, ListEditorDialog::OnUpdateUiUp)
+    EVT_BUTTON(ID_LISTEDITOR_DOWN, ListEditorDialog::OnDown)
+    EVT_UPDATE_UI(ID_LISTEDITOR_DOWN, ListEditorDialog::OnUpdateUiDown)
+    EVT_BUTTON(wxID_OK, ListEditorDialog::OnOk)
+    EVT_BUTTON(wxID_CANCEL, ListEditorDialog::OnCancel)
+wxEND_EVENT_TABLE()
+
+ListEditorDialog::ListEditorDialog() : m_listBox(nullptr), m_modified(false), m_lines(nullptr) {}
+
+ListEditorDialog::~ListEditorDialog() { delete m_lines; }
+
+bool ListEditorDialog::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                              const wxSize& size, long style) {
+    m_listBox = nullptr;
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxDialog::Create(parent, id, caption, pos, size, style, wxS("dialog"));
+    CreateControls();
+    if (GetSizer()) GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+    AppendWorkingItems();
+    // The fill is no edit: OK without a change hands nothing back.
+    m_modified = false;
+    return true;
+}
+
+int ListEditorDialog::RowFlags(bool firstRow) {
+    return wxALIGN_CENTER_VERTICAL | (firstRow ? wxALL : wxLEFT | wxRIGHT | wxBOTTOM);
+}
+
+void ListEditorDialog::CreateControls() {
+    wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+
+    CreateInputs(top);
+
+    top->Add(new wxStaticLine(this, wxID_STATIC, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0,
+             wxEXPAND | wxALL, 5);
+
+    wxBoxSizer* listRow = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(listRow, 1, wxEXPAND | wxALL, 5);
+    m_listBox = new wxListBox(this, ID_LISTEDITOR_LIST, wxDefaultPosition, wxSize(175, 200), 0, nullptr, wxLB_SINGLE);
+    listRow->Add(m_listBox, 1, wxEXPAND | wxALL, 5);
+    delete m_lines;
+    m_lines = new ListBoxLines(m_listBox);
+
+    wxBoxSizer* buttons = new wxBoxSizer(wxVERTICAL);
+    listRow->Add(buttons, 0, wxEXPAND, 0);
+    buttons->Add(new wxButton(this, ID_LISTEDITOR_UPDATE, _("Update")), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    buttons->Add(new wxButton(this, ID_LISTEDITOR_REMOVE, _("Remove")), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    buttons->Add(new wxButton(this, ID_LISTEDITOR_UP, _("Up")), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    buttons->Add(new wxButton(this, ID_LISTEDITOR_DOWN, _("Down")), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+
+    top->Add(new wxStaticLine(this, wxID_STATIC, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0,
+             wxEXPAND | wxALL, 5);
+
+    wxStdDialogButtonSizer* standard = new wxStdDialogButtonSizer;
+    top->Add(standard, 0, wxALIGN_RIGHT | wxALL, 5);
+    standard->AddButton(new wxButton(this, wxID_OK, _("&OK")));
+    standard->AddButton(new wxButton(this, wxID_CANCEL, _("&Cancel")));
+    standard->Realize();
+}
+
+void ListEditorDialog::AppendLine(const wxString& text) {
+    m_lines->Append(text);
+    m_modified = true;
+    SelectionChanged();
+}
+
+void ListEditorDialog::ReplaceSelectedLine(const wxString& text) {
+    m_lines->ReplaceSelected(text);
+    m_modified = true;
+}
+
+void ListEditorDialog::SelectionChanged() {
+    if (!m_lines || !m_lines->HasSelection()) return;
+    FillFields(m_lines->GetLine(m_lines->GetSelection()));
+}
+
+bool ListEditorDialog::PickPointInto(wxTextCtrl* xField, wxTextCtrl* yField) {
+    const wxPoint where = GetScreenPosition();
+    // Out of sight while the user clicks on the canvas; the size stays.
+    Move(4000, 4000);
+    PGPoint point;
+    const bool picked = PickPointOnEditorCanvas(point);
+    if (picked) {
+        xField->SetValue(ListCoordText(point.x));
+        yField->SetValue(ListCoordText(point.y));
+    }
+    Move(where);
+    return picked;
+}
+
+void ListEditorDialog::OnListSelected(wxCommandEvent&) { SelectionChanged(); }
+
+void ListEditorDialog::OnUpdate(wxCommandEvent&) {
+    if (m_lines->HasSelection()) UpdateSelected();
+}
+
+void ListEditorDialog::OnRemove(wxCommandEvent&) {
+    if (!m_lines->RemoveSelected()) return;
+    m_modified = true;
+    SelectionChanged();
+}
+
+void ListEditorDialog::OnUp(wxCommandEvent&) {
+    if (!m_lines->MoveSelectedUp()) return;
+    m_modified = true;
+    SelectionChanged();
+}
+
+void ListEditorDialog::OnDown(wxCommandEvent&) {
+    if (!m_lines->MoveSelectedDown()) return;
+    m_modified = true;
+    SelectionChanged();
+}
+
+void ListEditorDialog::OnOk(wxCommandEvent& event) {
+    RebuildWorkingCopy();
+    event.Skip();
+}
+
+void ListEditorDialog::OnCancel(wxCommandEvent& event) { event.Skip(); }
+
+void ListEditorDialog::OnUpdateUiSelection(wxUpdateUIEvent& event) { event.Enable(m_lines && m_lines->HasSelection()); }
+
+void ListEditorDialog::OnUpdateUiUp(wxUpdateUIEvent& event) { event.Enable(m_lines && m_lines->CanMoveUp()); }
+
+void ListEditorDialog::OnUpdateUiDown(wxUpdateUIEvent& event) { event.Enable(m_lines && m_lines->CanMoveDown()); }
