@@ -33,7 +33,7 @@ class ReplacementFile {
 public:
     explicit ReplacementFile(const std::string& target) : m_target(target) {}
     ~ReplacementFile() {
-        if (m_stream) fclose(m_stream);
+        if (m_stream && !m_attached) fclose(m_stream);
         if (!m_tempPath.empty()) unlink(m_tempPath.c_str());
     }
     ReplacementFile(const ReplacementFile&) = delete;
@@ -71,7 +71,7 @@ public:
     int Commit(PFileStdio& file) {
         if (file.Flush() != PFILE_OK) return PFILE_ERR_WRITE;
         if (fflush(m_stream) != 0 || fsync(fileno(m_stream)) != 0) return PFILE_ERR_WRITE;
-        file.Close();  // closes m_stream
+        file.Close();  // closes the stream
         m_stream = nullptr;
         if (rename(m_tempPath.c_str(), m_target.c_str()) != 0) return PFILE_ERR_WRITE;
         m_tempPath.clear();
@@ -86,17 +86,20 @@ public:
         return PFILE_OK;
     }
 
-    // The stream belongs to the PFileStdio once attached.
-    void Release() {
-        if (m_attached) m_stream = nullptr;
-    }
-
 private:
     std::string m_target;
     std::string m_tempPath;
     FILE* m_stream = nullptr;
-    bool m_attached = false;
+    bool m_attached = false;  // the stream then belongs to the PFileStdio, which closes it
 };
+
+// The path the file dialog was closed with. A path given to the dialog but never shown in the toolkit's
+// chooser (set before it was realised) is kept by the dialog's base; empty means no choice.
+wxString ChosenPath(const wxFileDialog& dialog) {
+    wxString path = dialog.GetPath();
+    if (path.IsEmpty()) path = dialog.wxFileDialogBase::GetPath();
+    return path;
+}
 
 }  // namespace
 
@@ -122,7 +125,8 @@ void SkinEditorFrame::OnOpen(wxCommandEvent&) {
     wxFileDialog dialog(this, _("Load Dashboard Skin Set"), wxEmptyString, wxEmptyString, _(kFilter),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
     if (dialog.ShowModal() != wxID_OK) return;
-    OpenPath(dialog.GetPath());
+    const wxString path = ChosenPath(dialog);
+    if (!path.IsEmpty()) OpenPath(path);
 }
 
 void SkinEditorFrame::OpenPath(const wxString& path) {
@@ -160,7 +164,8 @@ bool SkinEditorFrame::SaveSkinSetAs() {
     wxFileDialog dialog(this, _("Save Dashboard Skin Set"), wxEmptyString, wxEmptyString, _(kFilter),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
     if (dialog.ShowModal() != wxID_OK) return false;
-    wxString path = dialog.GetPath();
+    wxString path = ChosenPath(dialog);
+    if (path.IsEmpty()) return false;
     // The toolkit does not add the extension of the chosen type.
     if (!path.IsEmpty() && wxFileName(path).GetExt().IsEmpty()) path += wxS(".qvxs");
     return SaveToPath(ToPString(path));
@@ -178,7 +183,6 @@ bool SkinEditorFrame::SaveToPath(const PString& path) {
     ReplacementFile replacement(ToWxString(path).utf8_string());
     PFileStdio file;
     int status = replacement.Create(file);
-    replacement.Release();
     PArchiveZip archive;
     if (status == PFILE_OK) status = archive.Open(&file, PFILE_ACCESS_WRITE, false);
     if (status != PFILE_OK) {

@@ -1,0 +1,431 @@
+// The skin set editor frame, its grids, file commands and the preview window, driven as a user would
+// (menu commands, grid edits, dialogs answered through the toolkit's test hooks).
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <wx/fileconf.h>
+#include <wx/filedlg.h>
+#include <wx/listbox.h>
+#include <wx/propgrid/propgrid.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_test_util.h"
+#include "appuihooks.h"
+#include "pgraphics/pgpath.h"
+#include "platform/pconfig_wx.h"
+#include "skineditlistbox.h"
+#include "skineditorframe.h"
+#include "skinpreviewframe.h"
+#include "skinpreviewrenderpanel.h"
+#include "skinrt/skinhotkey.h"
+#include "skinrt/skinscreen.h"
+#include "skinrt/skinset.h"
+
+using app_test::ExpectMessage;
+using app_test::RunUntil;
+using app_test::Settle;
+using app_test::TempDir;
+
+namespace {
+
+class SkinEditorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(m_dir.path().empty());
+        m_config = m_dir / "config";
+        setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
+        m_previousHooks = PSetUiHooks(&m_hooks);
+        // As the program does: the toolkit keeps Cairo font objects until the process ends.
+        static bool held = (PGCairoStaticReset::Hold(), true);
+        (void)held;
+    }
+    void TearDown() override {
+        for (wxWindow* w : m_windows) w->Destroy();
+        if (m_frame) {
+            m_frame->SetModified(false);
+            m_frame->Destroy();
+        }
+        wxTheApp->ProcessIdle();
+        Settle(50);
+        PSetUiHooks(m_previousHooks);
+        unsetenv("XDG_CONFIG_HOME");
+    }
+
+    SkinEditorFrame* MakeFrame() {
+        m_frame = new SkinEditorFrame(nullptr, SkinEditorFrame::ID_FRAME, "Quorvi Skin Editor", wxDefaultPosition,
+                                      wxSize(400, 300), wxDEFAULT_FRAME_STYLE);
+        Settle(50);
+        return m_frame;
+    }
+
+    // "Label=value" for every visible row of a grid (categories left out).
+    static std::vector<std::string> Rows(wxPropertyGrid* grid) {
+        std::vector<std::string> rows;
+        for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_VISIBLE); !it.AtEnd(); ++it) {
+            if ((*it)->IsCategory()) continue;
+            rows.push_back(((*it)->GetLabel() + "=" + (*it)->GetValueAsString()).utf8_string());
+        }
+        return rows;
+    }
+
+    // Sends a menu command to the frame as the menu does.
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(event);
+    }
+
+    // Changes a grid entry as a committed edit does (the change event follows), then lets the queued
+    // rebuild run.
+    void Edit(wxPropertyGrid* grid, const char* name, const wxVariant& value) {
+        ASSERT_TRUE(grid->GetPropertyByName(name)) << name;
+        grid->ChangePropertyValue(name, value);
+        Settle(50);
+    }
+
+    std::string Title() const { return m_frame->GetTitle().utf8_string(); }
+
+    TempDir m_dir;
+    std::string m_config;
+    YmbraUiHooks m_hooks;
+    PUiHooks* m_previousHooks = nullptr;
+    SkinEditorFrame* m_frame = nullptr;
+    std::vector<wxWindow*> m_windows;
+};
+
+// A skin set of four plain screens A to D without background or foreground. On A the key N switches to
+// the next screen, on B Ctrl+A does.
+std::map<std::string, std::string> FourScreens() {
+    auto screen = [](const std::string& id, const std::string& hotKey) {
+        std::string ini = "[Screen]\nScreenId=" + id + "\n";
+        if (!hotKey.empty())
+            ini += "Object=Next\n\n[Next]\nObjectId=Next\nObjectType=None\nHotKey=" + hotKey +
+                   "\nObjectAction=SwitchScreen\nActionTarget=$SPECIAL_TARGET_NEXT_SCREEN$\nTransitionEffect=None\n";
+        return ini;
+    };
+    std::map<std::string, std::string> entries;
+    std::string master = "[Brantovelis]\nSkinSetName=Four\nVersion=2.5\nTitle=Four screens\nMainScreen=A\n";
+    for (const char* id : {"A", "B", "C", "D"}) master += std::string("Screen=") + id + "\n";
+    for (const char* id : {"A", "B", "C", "D"})
+        master += std::string("[") + id + "]\nIniFile=" + id + ".ini\nDashboardFile=" + id + ".qvx\n";
+    entries["brantovelis.ini"] = master;
+    entries["A.ini"] = screen("A", "N");
+    entries["B.ini"] = screen("B", "Ctrl+A");
+    entries["C.ini"] = screen("C", "");
+    entries["D.ini"] = screen("D", "");
+    for (const char* id : {"A", "B", "C", "D"}) entries[std::string(id) + ".qvx"] = "@dashboard";
+    return entries;
+}
+
+TEST_F(SkinEditorTest, StartsOnANewDefaultSkinSet) {
+    MakeFrame();
+    EXPECT_EQ(Title(), "Quorvi Skin Editor - [New File]");
+    EXPECT_FALSE(m_frame->IsModified());
+    EXPECT_TRUE(m_frame->GetIcon().IsOk());
+
+    SkinEditListBox* list = m_frame->GetScreenList();
+    ASSERT_EQ(list->GetItemCount(), 3u);
+    EXPECT_EQ(list->GetItemText(0), "Background Dashboard");
+    EXPECT_EQ(list->GetItemText(1), "Foreground Dashboard");
+    EXPECT_EQ(list->GetItemText(2), "Dashboard1");
+    EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
+
+    std::vector<std::string> general = Rows(m_frame->GetGeneralGrid());
+    ASSERT_EQ(general.size(), 9u);
+    EXPECT_EQ(general[0].substr(0, 28), "Skin Set Identifier=Unnamed-");
+    EXPECT_EQ(general[0].size(), 32u);
+    EXPECT_EQ(general[1], "Version=1.0");
+    EXPECT_EQ(general[2], "Title=Untitled");
+    EXPECT_EQ(general[5], "Tags=");
+    EXPECT_EQ(general[6], "Main Screen=Dashboard1");
+    EXPECT_EQ(general[7], "Desired Aspect Ratio X=16");
+    EXPECT_EQ(general[8], "Desired Aspect Ratio Y=9");
+    // Nothing selected: the screen and object grids are empty.
+    EXPECT_TRUE(Rows(m_frame->GetDashboardGrid()).empty());
+    EXPECT_TRUE(Rows(m_frame->GetObjectGrid()).empty());
+}
+
+TEST_F(SkinEditorTest, SelectingEntriesFillsTheScreenGrid) {
+    MakeFrame();
+    SkinEditListBox* list = m_frame->GetScreenList();
+    list->SelectItem(2);
+    EXPECT_EQ(Rows(m_frame->GetDashboardGrid()),
+              (std::vector<std::string>{"Dashboard Id=Dashboard1", "Disabled=False", "Hidden=False",
+                                        "Disable Pre-rendering=False"}));
+    EXPECT_TRUE(m_frame->GetDashboardGrid()->GetPropertyByName("DashboardId")->IsEnabled());
+    // The foreground's id cannot be edited.
+    list->SelectItem(1);
+    wxPGProperty* id = m_frame->GetDashboardGrid()->GetPropertyByName("DashboardId");
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->GetValueAsString(), "ForegroundDashboard");
+    EXPECT_FALSE(id->IsEnabled());
+    // The identifier characters only.
+    wxTextValidator* validator = dynamic_cast<wxTextValidator*>(id->GetValidator());
+    ASSERT_TRUE(validator);
+    EXPECT_TRUE(validator->HasFlag(wxFILTER_INCLUDE_CHAR_LIST));
+    EXPECT_EQ(validator->IsValid("Dash board_1.-x"), wxString());
+    EXPECT_NE(validator->IsValid("a/b"), wxString());
+}
+
+TEST_F(SkinEditorTest, ChangingTheTitleWritesTheGeneralGridBack) {
+    MakeFrame();
+    const wxString shownName = m_frame->GetGeneralGrid()->GetPropertyByName("SkinSetName")->GetValueAsString();
+    Edit(m_frame->GetGeneralGrid(), "Title", wxVariant("My dashboards"));
+    EXPECT_TRUE(m_frame->IsModified());
+    EXPECT_EQ(Title(), "Quorvi Skin Editor - [New File *]");
+    SkinSet& skinSet = m_frame->GetSkinSet();
+    EXPECT_EQ(ToWxString(skinSet.GetTitle()), "My dashboards");
+    // Every other general value went back too, the shown name included.
+    EXPECT_EQ(ToWxString(skinSet.GetSkinSetName()), shownName);
+    EXPECT_EQ(ToWxString(skinSet.GetIniFile().GetString(u"MainScreen", u"Brantovelis")), "Dashboard1");
+    EXPECT_EQ(skinSet.GetAspectRatioX(true), 16);
+    // The grid was rebuilt from the model after the handler.
+    EXPECT_EQ(m_frame->GetGeneralGrid()->GetPropertyByName("Title")->GetValueAsString(), "My dashboards");
+
+    // A line break stays a line break.
+    Edit(m_frame->GetGeneralGrid(), "Tags", wxVariant("road\ntrack"));
+    EXPECT_EQ(ToWxString(skinSet.GetTags()), "road\ntrack");
+}
+
+TEST_F(SkinEditorTest, SaveAndOpenRoundTrip) {
+    MakeFrame();
+    Edit(m_frame->GetGeneralGrid(), "Title", wxVariant("Round trip"));
+    const std::string path = m_dir / "set.qvxs";
+    ASSERT_TRUE(m_frame->SaveToPath(ToPString(wxString::FromUTF8(path))));
+    EXPECT_FALSE(m_frame->IsModified());
+    EXPECT_EQ(Title(), "Quorvi Skin Editor - [" + path + "]");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::system(("test $(ls -A '" + m_dir.path() + "' | grep -c set.qvxs) = 1").c_str()), 0);
+
+    m_frame->NewDocument();
+    EXPECT_EQ(Title(), "Quorvi Skin Editor - [New File]");
+    m_frame->OpenPath(wxString::FromUTF8(path));
+    EXPECT_EQ(Title(), "Quorvi Skin Editor - [" + path + "]");
+    EXPECT_EQ(ToWxString(m_frame->GetSkinSet().GetTitle()), "Round trip");
+}
+
+TEST_F(SkinEditorTest, FailedSavesKeepTheOldFileThePathAndTheChanges) {
+    MakeFrame();
+    const std::string path = m_dir / "keep.qvxs";
+    ASSERT_TRUE(m_frame->SaveToPath(ToPString(wxString::FromUTF8(path))));
+    std::string before;
+    ASSERT_TRUE(app_test::ReadBytes(path, before));
+    Edit(m_frame->GetGeneralGrid(), "Title", wxVariant("Changed"));
+
+    // A folder that does not exist.
+    std::string text, caption;
+    bool saved = true;
+    wxTEST_DIALOG(saved = m_frame->SaveToPath(ToPString(wxString::FromUTF8(m_dir / "missing/new.qvxs"))),
+                  ExpectMessage(wxID_OK, &text, &caption));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(caption, "Failed to save Quorvi skin set!");
+    EXPECT_EQ(text, "Error 4 opening file!");
+    EXPECT_TRUE(m_frame->IsModified());
+    EXPECT_EQ(Title(), "Quorvi Skin Editor - [" + path + " *]");
+
+    // A read-only mount over the file's folder (needs the right to mount; skipped without it).
+    const std::string folder = m_dir / "ro";
+    mkdir(folder.c_str(), 0755);
+    const std::string inside = folder + "/old.qvxs";
+    ASSERT_TRUE(app_test::WriteBytes(inside, before));
+    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+        const bool ro = mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        if (ro) {
+            m_frame->OpenPath(wxString::FromUTF8(inside));
+            Edit(m_frame->GetGeneralGrid(), "Title", wxVariant("Changed again"));
+            wxTEST_DIALOG(saved = m_frame->SaveSkinSet(), ExpectMessage(wxID_OK, &text, &caption));
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(caption, "Failed to save Quorvi skin set!");
+            EXPECT_EQ(text.substr(0, 6), "Error ");
+            EXPECT_EQ(Title(), "Quorvi Skin Editor - [" + inside + " *]");
+            std::string after;
+            ASSERT_TRUE(app_test::ReadBytes(inside, after));
+            EXPECT_EQ(after, before);
+        }
+        umount(folder.c_str());
+    }
+    std::string unchanged;
+    ASSERT_TRUE(app_test::ReadBytes(path, unchanged));
+    EXPECT_EQ(unchanged, before);
+}
+
+TEST_F(SkinEditorTest, FailedOpensClearThePathAndNothingIsSavedOverIt) {
+    MakeFrame();
+    const std::string good = m_dir / "good.qvxs";
+    ASSERT_TRUE(m_frame->SaveToPath(ToPString(wxString::FromUTF8(good))));
+    std::string goodBytes;
+    ASSERT_TRUE(app_test::ReadBytes(good, goodBytes));
+
+    // Not a zip archive: the previous document stays, without a path.
+    const std::string notZip = m_dir / "text.qvxs";
+    ASSERT_TRUE(app_test::WriteBytes(notZip, "just text"));
+    std::string text, caption;
+    wxTEST_DIALOG(m_frame->OpenPath(wxString::FromUTF8(notZip)), ExpectMessage(wxID_OK, &text, &caption));
+    EXPECT_EQ(text, "The file is not a valid Quorvi skin set file!");
+    EXPECT_EQ(caption, "Failed to load Quorvi skin set!");
+    EXPECT_EQ(Title(), "Quorvi Skin Editor - [New File]");
+    EXPECT_TRUE(m_frame->GetSkinSet().IsLoaded());
+
+    // A zip archive without the master configuration: the load fails and lists its errors.
+    m_frame->OpenPath(wxString::FromUTF8(good));
+    const std::string noMaster = m_dir / "nomaster.qvxs";
+    ASSERT_TRUE(app_test::WriteArchive(noMaster, {{"other.txt", "x"}}));
+    wxTEST_DIALOG(m_frame->OpenPath(wxString::FromUTF8(noMaster)), ExpectMessage(wxID_OK, &text, &caption));
+    EXPECT_EQ(text, "The following errors were encountered:\n\nFailed to open main configuration file.\n");
+    EXPECT_EQ(caption, "Failed to load Quorvi skin set!");
+    EXPECT_EQ(Title(), "Quorvi Skin Editor - [New File]");
+    EXPECT_FALSE(m_frame->GetSkinSet().IsLoaded());
+
+    // Save has no path: Save As asks; a save of the unloaded model is refused before any file is touched.
+    bool saved = true;
+    wxTEST_DIALOG(saved = m_frame->SaveSkinSet(), wxExpectModal<wxFileDialog>(wxString::FromUTF8(good)),
+                  ExpectMessage(wxID_OK, &text, &caption));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(text, "Error 1 writing to file!");
+    std::string after;
+    ASSERT_TRUE(app_test::ReadBytes(good, after));
+    EXPECT_EQ(after, goodBytes);
+}
+
+TEST_F(SkinEditorTest, SavePromptGuardsNewAndClose) {
+    MakeFrame();
+    Edit(m_frame->GetGeneralGrid(), "Title", wxVariant("Unsaved"));
+    std::string text, caption;
+
+    // Cancel keeps the document.
+    wxTEST_DIALOG(Command(SkinEditorFrame::ID_NEW), ExpectMessage(wxID_CANCEL, &text, &caption));
+    EXPECT_EQ(text, "Your skin set has been modified. Do you want to save your changes?");
+    EXPECT_EQ(caption, "Save Changes?");
+    EXPECT_EQ(ToWxString(m_frame->GetSkinSet().GetTitle()), "Unsaved");
+
+    // Yes with a cancelled Save As keeps it too.
+    wxTEST_DIALOG(Command(SkinEditorFrame::ID_NEW), ExpectMessage(wxID_YES),
+                  wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+    EXPECT_EQ(ToWxString(m_frame->GetSkinSet().GetTitle()), "Unsaved");
+    EXPECT_TRUE(m_frame->IsModified());
+
+    // Yes with a failed save keeps it.
+    wxTEST_DIALOG(Command(SkinEditorFrame::ID_NEW), ExpectMessage(wxID_YES),
+                  wxExpectModal<wxFileDialog>(wxString::FromUTF8(m_dir / "no/such/folder.qvxs")),
+                  ExpectMessage(wxID_OK, &text));
+    EXPECT_EQ(text, "Error 4 opening file!");
+    EXPECT_EQ(ToWxString(m_frame->GetSkinSet().GetTitle()), "Unsaved");
+
+    // Yes with a save that worked goes on; the extension is added to a name typed without one.
+    wxTEST_DIALOG(Command(SkinEditorFrame::ID_NEW), ExpectMessage(wxID_YES),
+                  wxExpectModal<wxFileDialog>(wxString::FromUTF8(m_dir / "saved")));
+    EXPECT_EQ(ToWxString(m_frame->GetSkinSet().GetTitle()), "Untitled");
+    EXPECT_EQ(Title(), "Quorvi Skin Editor - [New File]");
+    struct stat st;
+    EXPECT_EQ(stat((m_dir / "saved.qvxs").c_str(), &st), 0);
+
+    // Exit with Cancel: the frame stays and no placement is written.
+    Edit(m_frame->GetGeneralGrid(), "Title", wxVariant("Again"));
+    wxTEST_DIALOG(Command(SkinEditorFrame::ID_EXIT), ExpectMessage(wxID_CANCEL));
+    Settle(50);
+    EXPECT_TRUE(m_frame->IsShown());
+    EXPECT_NE(stat((m_config + "/Quorvi/Quorvi.conf").c_str(), &st), 0);
+}
+
+TEST_F(SkinEditorTest, WindowPlacementIsReadAndWritten) {
+    {
+        std::unique_ptr<wxFileConfig> config = POpenSettings();
+        config->Write("Varnep_Maximized", false);
+        config->Write("Varnep_X", 40L);
+        config->Write("Varnep_Y", 30L);
+        config->Write("Varnep_Width", 1300L);
+        config->Write("Varnep_Height", 950L);
+    }
+    MakeFrame();
+    RunUntil([&] { return m_frame->GetPosition() == wxPoint(40, 30); }, 2000);
+    EXPECT_EQ(m_frame->GetSize(), wxSize(1300, 950));
+    EXPECT_EQ(m_frame->GetPosition(), wxPoint(40, 30));  // exact: no window manager moves it
+
+    m_frame->SetSize(50, 60, 1250, 980);
+    Settle(100);
+    const wxPoint pos = m_frame->GetPosition();
+    const wxSize size = m_frame->GetSize();
+    EXPECT_TRUE(m_frame->Close(false));
+    m_frame = nullptr;  // destroyed by the close
+    std::unique_ptr<wxFileConfig> config = POpenSettings();
+    EXPECT_EQ(config->ReadBool("Varnep_Maximized", true), false);
+    EXPECT_EQ(config->ReadLong("Varnep_X", -1), pos.x);
+    EXPECT_EQ(config->ReadLong("Varnep_Y", -1), pos.y);
+    EXPECT_EQ(config->ReadLong("Varnep_Width", -1), size.x);
+    EXPECT_EQ(config->ReadLong("Varnep_Height", -1), size.y);
+}
+
+TEST(SkinEditorPreview, ClientSizeFromTheAspectRatio) {
+    const double nan = std::nan("");
+    struct Case {
+        double x, y;
+        wxSize size;
+    } cases[] = {
+        {16, 9, {483, 272}},   {4, 3, {362, 272}},     {1, 1, {480, 480}},     {3, 4, {480, 640}},
+        {800, 480, {800, 480}}, {-4, 3, {483, 272}},    {4, -3, {483, 272}},    {nan, 9, {483, 272}},
+        {INFINITY, 9, {483, 272}}, {1, 100, {480, 16384}}, {99, 0.5, {16384, 272}}, {100, 20, {1360, 272}},
+        {1e12, 1e12, {16384, 16384}}, {1, 0.01, {16384, 272}}, {0.2, 99, {480, 16384}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " x " << c.y);
+        EXPECT_EQ(SkinEditorFrame::PreviewClientSize(c.x, c.y), c.size);
+    }
+    // Never below 50 x 50.
+    wxSize tiny = SkinEditorFrame::PreviewClientSize(100, 100);
+    EXPECT_EQ(tiny, wxSize(100, 100));
+}
+
+TEST_F(SkinEditorTest, PreviewPlaysACopyAndTakesEachKeyStrokeOnce) {
+    MakeFrame();
+    const std::string path = m_dir / "four.qvxs";
+    ASSERT_TRUE(app_test::WriteArchive(path, FourScreens()));
+    m_frame->OpenPath(wxString::FromUTF8(path));
+    ASSERT_TRUE(m_frame->GetSkinSet().IsLoaded());
+    m_frame->GetSkinSet().SetAspectRatioX(800);
+    m_frame->GetSkinSet().SetAspectRatioY(480);
+
+    SkinPreviewFrame* preview = m_frame->OpenPreview();
+    ASSERT_TRUE(preview);
+    m_windows.push_back(preview);
+    EXPECT_EQ(preview->GetTitle(), "Quorvi Skin Set Preview");
+    EXPECT_EQ(preview->GetClientSize(), wxSize(800, 480));
+    EXPECT_TRUE(preview->GetIcon().IsOk());
+    SkinPreviewRenderPanel* panel = preview->GetRenderPanel();
+    EXPECT_TRUE(panel->GetTimer().IsRunning());
+    EXPECT_EQ(panel->GetTimer().GetInterval(), 50);
+    SkinSet& played = panel->GetSkinSet();
+    EXPECT_NE(&played, &m_frame->GetSkinSet());
+    ASSERT_TRUE(played.GetCurrentScreen());
+    EXPECT_EQ(ToWxString(played.GetCurrentScreen()->GetScreenId()), "A");
+
+    auto key = [&](wxEventType type, int code, bool ctrl) {
+        wxKeyEvent event(type);
+        event.m_keyCode = code;
+        event.m_controlDown = ctrl;
+        event.SetEventObject(panel);
+        panel->ProcessWindowEvent(event);
+    };
+    auto current = [&] {
+        Settle(80);  // a repaint or two: the switch takes effect
+        return ToWxString(played.GetCurrentScreen()->GetScreenId()).utf8_string();
+    };
+    // N: the character event runs the hot key; the key-up does not run it again.
+    key(wxEVT_KEY_DOWN, 'N', false);
+    key(wxEVT_CHAR, 'n', false);
+    key(wxEVT_KEY_UP, 'N', false);
+    EXPECT_EQ(current(), "B");
+    // Ctrl+A: the character event carries a control character, so the key-up runs it, once.
+    key(wxEVT_KEY_DOWN, 'A', true);
+    key(wxEVT_CHAR, 1, true);
+    key(wxEVT_KEY_UP, 'A', true);
+    EXPECT_EQ(current(), "C");
+}
+
+}  // namespace
