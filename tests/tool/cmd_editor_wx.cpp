@@ -31,6 +31,7 @@
 #include "dasheditframe.h"
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
+#include "propertyeditors.h"
 #include "ymbraboardview.h"
 #include "pgraphics/pgpath.h"
 #include "platform/pstring_wx.h"
@@ -247,6 +248,7 @@ int EditorCommand(int argc, char** argv) {
     wxInitAllImageHandlers();
     PGCairoStaticReset::Hold();
     wxTheApp->CallOnInit();
+    InstallPropertyEditors();
 
     bool saved = false;
     PFileMemoryBuffer memory;
