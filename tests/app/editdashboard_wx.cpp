@@ -1,7 +1,8 @@
 // Editing a screen's dashboard from the skin set editor: the layout editor opens on the screen's
 // dashboard while the skin set editor is disabled and cannot be closed, the note keeps coming back,
 // a saved result is read back into the screen (thumbnail and saved archive), closing without saving
-// changes nothing, a read-back that fails keeps the old dashboard, and the waiting loop sleeps.
+// changes nothing, a read-back that fails keeps the old dashboard, and the waiting loop sleeps. Also
+// the Upload button's hand-over to the upload command.
 #include <wx/button.h>
 #include <wx/menu.h>
 
@@ -14,6 +15,7 @@
 #include "base/parchive.h"
 #include "base/pfile.h"
 #include "editdashboardmessage.h"
+#include "editor_fixtures.h"
 #include "editor_test_util.h"
 #include "platform/pstring_wx.h"
 #include "platform/uihooks.h"
@@ -21,8 +23,11 @@
 #include "screendashboard.h"
 #include "skineditlistbox.h"
 #include "skineditorframe.h"
+#include "skinpreviewframe.h"
+#include "skinpreviewrenderpanel.h"
 #include "skinrt/skinscreen.h"
 #include "skinrt/skinset.h"
+#include "uploadskinsetdialog.h"
 
 using namespace editor_test;
 
@@ -201,7 +206,7 @@ TEST_F(EditDashboardTest, SavedEditIsReadBackIntoTheScreen) {
             EXPECT_FALSE(frame->IsEnabled());
             for (wxWindow* child : frame->GetChildren())
                 if (child->GetId() == ID_EDITDASHBOARDMESSAGE) note = wxDynamicCast(child, EditDashboardMessage);
-            EXPECT_TRUE(note && note->IsShown());
+            EXPECT_TRUE(note && note->IsShown() && note->IsEnabled());
             EXPECT_EQ(note ? note->GetTitle() : wxString(), wxS("Editing Dashboard"));
             // A close request is refused while the editor is open.
             EXPECT_FALSE(frame->Close(false));
@@ -332,9 +337,11 @@ TEST_F(EditDashboardTest, ReadBackTakesOnlyACompleteDocument) {
     int64_t size = 0;
     ASSERT_EQ(good.GetSize(&size), PFILE_OK);
 
-    // Cut short, and garbage.
+    // Cut short, garbage, and a document that fails after its first layer was read.
     const std::string truncated(reinterpret_cast<const char*>(good.GetData()), size_t(size / 2));
-    for (const std::string& bytes : {truncated, std::string("not a dashboard")}) {
+    const std::string failsHalfway = editor_fixtures::Document(
+        editor_fixtures::Layer("Background", "") + editor_fixtures::Object(9999, "<visible>yes</visible>"));
+    for (const std::string& bytes : {truncated, std::string("not a dashboard"), failsHalfway}) {
         PFileMemoryBuffer bad;
         ASSERT_EQ(bad.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS), PFILE_OK);
         uint32_t written = 0;
@@ -352,6 +359,31 @@ TEST_F(EditDashboardTest, ReadBackTakesOnlyACompleteDocument) {
     EXPECT_EQ(CountObjects(board), CountObjects(&edited));
     EXPECT_NE(CountObjects(board), before);
     EXPECT_EQ(board->GetCallback(4), callback);
+}
+
+// An open preview window keeps playing (its timer repaints it) while a dashboard is being edited.
+TEST_F(EditDashboardTest, PreviewKeepsPlayingDuringAnEdit) {
+    SkinPreviewFrame* preview = frame->OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->GetRenderPanel(), nullptr);
+    int paints = 0;
+    preview->GetRenderPanel()->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    int paintsAtStart = 0;
+    EditEntry(2, {
+        EditorOpen,
+        [&] {
+            paintsAtStart = paints;
+            return true;
+        },
+        [&] { return paints >= paintsAtStart + 3; },
+        CloseEditorWindow,
+    });
+    EXPECT_GE(paints, paintsAtStart + 3);
+    preview->Close(true);
+    RunUntil([preview] { return !IsTopLevelAlive(preview); });
 }
 
 // The command is offered whenever an entry is selected, and does nothing without a selection.
@@ -409,6 +441,60 @@ TEST_F(EditDashboardTest, IdleLoopSleeps) {
     std::printf("idle cpu share %.3f\n", cpuShare);
     EXPECT_GE(cpuShare, 0.0);
     EXPECT_LT(cpuShare, 0.5);
+}
+
+}  // namespace
+
+namespace {
+
+// A message box answered OK, its caption and text kept.
+class CaptureMessage : public wxExpectModalBase<wxMessageDialog, CaptureMessage> {
+public:
+    explicit CaptureMessage(std::string* line) : m_line(line) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        *m_line = dialog->GetCaption().utf8_string() + "|" + dialog->GetMessage().utf8_string();
+        return wxID_OK;
+    }
+
+private:
+    std::string* m_line;
+};
+
+// The upload dialog, cancelled; whether it was shown is kept.
+class CancelUploadDialog : public wxExpectModalBase<UploadSkinSetDialog, CancelUploadDialog> {
+public:
+    explicit CancelUploadDialog(bool* shown) : m_shown(shown) {}
+
+protected:
+    int OnInvoked(UploadSkinSetDialog*) const override {
+        *m_shown = true;
+        return wxID_CANCEL;
+    }
+
+private:
+    bool* m_shown;
+};
+
+// The Upload button runs the upload command with the editor's file and modified state: a new skin
+// set is refused until saved; once saved, the upload dialog opens.
+TEST_F(EditDashboardTest, UploadButtonRunsTheUploadChecks) {
+    wxWindow* button = frame->FindWindow(SkinEditorFrame::ID_UPLOAD);
+    ASSERT_NE(button, nullptr);
+    auto press = [&] {
+        wxCommandEvent click(wxEVT_BUTTON, SkinEditorFrame::ID_UPLOAD);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    };
+    std::string line;
+    wxTEST_DIALOG(press(), CaptureMessage(&line));
+    EXPECT_EQ(line, "Error|You must save your Quorvi skin set before uploading it!");
+
+    ASSERT_TRUE(frame->SaveToPath(ToPString(wxString::FromUTF8(Path("saved.qvxs")))));
+    bool shown = false;
+    wxTEST_DIALOG(press(), CancelUploadDialog(&shown));
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace
