@@ -318,6 +318,22 @@ TEST_F(EditDashboardTest, FailedReadBackKeepsTheOldDashboard) {
     }
 }
 
+// A screen whose dashboard carries an edit password that is not given: the editor closes at once,
+// the command returns without waiting and nothing changes.
+TEST_F(EditDashboardTest, EditorThatCannotOpenTheDashboardChangesNothing) {
+    SkinScreen* screen = frame->GetSkinSet().GetScreen(0);
+    screen->GetDashboard()->GetEditPasswordRef() = u"locked";
+    const int before = CountObjects(screen->GetDashboard());
+    hooks.givePassword = false;
+    EditEntry(2, {});
+    EXPECT_EQ(hooks.passwordPrompts, 1);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_FALSE(frame->IsEditingDashboard());
+    EXPECT_FALSE(frame->IsModified());
+    EXPECT_EQ(CountObjects(screen->GetDashboard()), before);
+    EXPECT_EQ(screen->GetDashboard()->GetEditPasswordRef(), PString(u"locked"));
+}
+
 // The read-back on its own: a damaged document leaves the dashboard untouched (contents and host
 // settings); a good one replaces the contents and keeps the host settings and the object itself.
 TEST_F(EditDashboardTest, ReadBackTakesOnlyACompleteDocument) {
