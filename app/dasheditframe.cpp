@@ -15,9 +15,10 @@
 #include "ymbraboardview.h"
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
+#include "floatingstatusframe.h"
+#include "embeddedicons.h"
 #include "needletesterframe.h"
 #include "xyposframe.h"
-#include "floatingstatusframe.h"
 #include "platform/pconfig_wx.h"
 #include "platform/pstring_wx.h"
 #include "quorvi/yboard.h"
@@ -43,9 +44,6 @@ wxString FileWildcard() {
     return _("Quorvi Files (*.qvx)|*.qvx|All Files (*.*)|*.*");
 }
 
-// The icon of an entry of the embedded icon archive; null until the archive is part of the build.
-wxIcon LoadEmbeddedIconEntry(const wxString&) { return wxIcon(); }
-
 long ReadLong(wxFileConfig& config, const wxString& name, long fallback) {
     long value = fallback;
     if (!config.Read(name, &value)) return fallback;
@@ -58,7 +56,7 @@ bool ReadBool(wxFileConfig& config, const wxString& name, bool fallback) {
     return value;
 }
 
-// The tool windows that other parts of the editor add.
+// The tool windows, destroyed with the frame.
 wxWindow* ToolWindow(XYPosFrame* frame) { return frame; }
 wxWindow* ToolWindow(FloatingStatusFrame* frame) { return frame; }
 wxWindow* ToolWindow(NeedleTesterFrame* frame) { return frame; }
@@ -123,6 +121,8 @@ DashEditFrame::DashEditFrame(wxWindow* parent, wxWindowID id, const wxString& ca
 
 DashEditFrame::~DashEditFrame() {
     if (g_instance == this) g_instance = nullptr;
+    m_placementTimer.Stop();
+    m_placements.clear();
     // The tool windows go first, while the canvas and its dashboard still exist; the accessors
     // answer null from here on.
     wxWindow* tools[] = {m_objectView, m_objectProperties, ToolWindow(m_xyPosFrame),
@@ -181,6 +181,9 @@ bool DashEditFrame::Create(wxWindow* parent, wxWindowID id, const wxString& capt
         SetSize(int(x), int(y), int(width), int(height), wxSIZE_AUTO);
 
     CreateToolWindows(*config);
+    m_placementTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &DashEditFrame::OnPlacementTimer, this, m_placementTimer.GetId());
+    m_placementTimer.StartOnce(300);
     UpdateTitle();
     SetFocus();
     return true;
@@ -259,7 +262,9 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
         const long y = ReadLong(config, wxS("DashObjectProperties_Y"), fy + fh - fh * 20 / 100 - own.y - 1);
         const long w = ReadLong(config, wxS("DashObjectProperties_Width"), own.x);
         const long h = ReadLong(config, wxS("DashObjectProperties_Height"), own.y);
-        m_objectProperties->SetSize(int(x), int(y), int(w), int(h), wxSIZE_AUTO);
+        // Size first, then position: a window manager may drop a position that comes with a size.
+        m_objectProperties->SetSize(int(w), int(h));
+        m_objectProperties->Move(int(x), int(y));
         showProperties = ReadBool(config, wxS("DashObjectProperties_Visible"), true);
     }
 
@@ -271,10 +276,13 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
         const long y = ReadLong(config, wxS("DashObjectView_Y"), fh * 50 / 100);
         const long w = ReadLong(config, wxS("DashObjectView_Width"), own.x);
         const long h = ReadLong(config, wxS("DashObjectView_Height"), own.y);
-        m_objectView->SetSize(int(x), int(y), int(w), int(h), wxSIZE_AUTO);
+        m_objectView->SetSize(int(w), int(h));
+        m_objectView->Move(int(x), int(y));
         m_objectView->Show(ReadBool(config, wxS("DashObjectView_Visible"), true));
     }
     m_objectProperties->Show(showProperties);
+    m_placements.push_back({m_objectView, m_objectView->GetPosition()});
+    m_placements.push_back({m_objectProperties, m_objectProperties->GetPosition()});
 
     m_xyPosFrame = new XYPosFrame(this, ID_XYPOSFRAME, _("XY Pos"), wxDefaultPosition, wxDefaultSize, kStyleB);
     m_xyPosFrame->Move(int(ReadLong(config, wxS("XYPosFrame_X"), 10)),
@@ -291,6 +299,8 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
         m_needleTesterFrame->Move(int(x), int(y));
         m_needleTesterFrame->Show(ReadBool(config, wxS("NeedleTesterFrame_Visible"), true));
     }
+    m_placements.push_back({m_xyPosFrame, m_xyPosFrame->GetPosition()});
+    m_placements.push_back({m_needleTesterFrame, m_needleTesterFrame->GetPosition()});
     // The point-picking status window stays hidden until a pick starts.
     m_floatingStatusFrame = new FloatingStatusFrame(this, ID_FLOATINGSTATUSFRAME, _("Floating Status Frame"));
     // The canvas follows the tree's selection (the root after the first build).
@@ -333,6 +343,18 @@ void DashEditFrame::SavePlacement(wxFileConfig& config) {
         config.Write(wxS("NeedleTesterFrame_Visible"), m_needleTesterFrame->IsShown());
     }
     config.Flush();
+}
+
+void DashEditFrame::OnPlacementTimer(wxTimerEvent&) {
+    for (const Placement& placement : m_placements) {
+        if (!placement.window || !placement.window->IsShown()) continue;
+        // The toolkit may still believe the window is where it was asked to be: a move elsewhere
+        // first makes the second one reach the window manager.
+        placement.window->Move(placement.position + wxPoint(1, 1));
+        placement.window->Move(placement.position);
+        placement.window->Raise();
+    }
+    m_placements.clear();
 }
 
 DashEditFrame* DashEditFrame::GetInstance() { return g_instance; }
@@ -378,7 +400,7 @@ bool DashEditFrame::IsOptionChecked(int id) const {
     return bar && bar->FindItem(id) && bar->IsChecked(id);
 }
 
-wxIcon DashEditFrame::GetIconResource(const wxString& name) { return LoadEmbeddedIconEntry(name); }
+wxIcon DashEditFrame::GetIconResource(const wxString& name) { return LoadEmbeddedIcon(name); }
 
 // ---- View and Options ----
 

@@ -6,6 +6,9 @@
 // memory file by the skin set editor). At most one frame exists: GetInstance.
 #include <wx/frame.h>
 #include <wx/icon.h>
+#include <wx/timer.h>
+
+#include <vector>
 
 #include "base/pstring.h"
 
@@ -153,4 +156,13 @@ private:
     bool m_maximizeAsked;  // the placement asked for a maximized frame
     class ViewHost;
     ViewHost* m_viewHost;  // owned
+    // Where the tool windows were put. A window manager may place a window itself when it maps it,
+    // so the placement is applied once more shortly after the windows are shown.
+    struct Placement {
+        wxWindow* window;
+        wxPoint position;
+    };
+    std::vector<Placement> m_placements;
+    wxTimer m_placementTimer;
+    void OnPlacementTimer(wxTimerEvent& event);
 };

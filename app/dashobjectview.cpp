@@ -208,7 +208,9 @@ void DashObjectView::LabelItem(const wxTreeItemId& item, const wxColour& default
         colour = wxColour(0, 0, 255, 255);
     else if (ClipsChildren(parent) && parent->GetFirstChild() == object)
         colour = wxColour(0, 128, 0, 255);
-    if (m_tree->GetItemTextColour(item) != colour) m_tree->SetItemTextColour(item, colour);
+    // Items of the default colour keep the control's own (no attribute per item).
+    const wxColour current = m_tree->GetItemTextColour(item);
+    if (current.IsOk() ? current != colour : colour != defaultColour) m_tree->SetItemTextColour(item, colour);
 }
 
 void DashObjectView::RefreshLabels(bool all, const wxTreeItemId& item) {

@@ -3,11 +3,14 @@
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/evtloop.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dasheditframe.h"
@@ -91,7 +94,7 @@ wxEND_EVENT_TABLE()
 FloatingStatusFrame::FloatingStatusFrame(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                                          const wxSize& size, long style)
     : m_description(nullptr), m_cancelled(false), m_lastCrosshair(-1, -1), m_picked(false), m_treeShown(false),
-      m_propertiesShown(false), m_needleTesterShown(false), m_picking(false), m_panel(nullptr) {
+      m_propertiesShown(false), m_needleTesterShown(false), m_picking(false), m_grabbed(false), m_panel(nullptr) {
     Create(parent, id, caption, pos, size, style);
 }
 
@@ -141,7 +144,21 @@ void FloatingStatusFrame::CreateControls() {
     Centre(wxBOTH);
 }
 
-DashEditFrame* FloatingStatusFrame::GetEditor() const { return wxDynamicCast(GetParent(), DashEditFrame); }
+bool FloatingStatusFrame::IsMapped() const {
+    GtkWidget* widget = GetHandle();
+    GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+    return window && gtk_widget_get_mapped(widget) && !(gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN);
+}
+
+bool FloatingStatusFrame::PointerGrabbed() const {
+    GtkWidget* widget = GetHandle();
+    GdkDisplay* display = widget ? gtk_widget_get_display(widget) : nullptr;
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    return pointer && gdk_display_device_is_grabbed(display, pointer);
+}
+
+DashEditFrame* FloatingStatusFrame::GetEditor() const { return dynamic_cast<DashEditFrame*>(GetParent()); }
 
 void FloatingStatusFrame::SetDescription(const wxString& text) {
     if (m_description) m_description->SetLabel(text);
@@ -195,23 +212,46 @@ bool FloatingStatusFrame::PickPoint(PGPoint& point) {
     Raise();
     if (m_panel) m_panel->SetFocus();
 
-    // Under a window manager the capture takes only once the window is mapped.
-    const wxLongLong mapDeadline = wxGetLocalTimeMillis() + 2000;
-    while (!gtk_widget_get_mapped(GetHandle()) && wxGetLocalTimeMillis() < mapDeadline) {
-        while (wxTheApp->Pending()) wxTheApp->Dispatch();
-        wxMilliSleep(5);
+    // The loop of the pick: the running one (a modal dialog's, the application's), or one of its own
+    // when none runs.
+    std::unique_ptr<wxEventLoopBase> ownLoop;
+    std::unique_ptr<wxEventLoopActivator> activator;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop) {
+        ownLoop.reset(new wxGUIEventLoop);
+        activator.reset(new wxEventLoopActivator(ownLoop.get()));
+        loop = ownLoop.get();
+    }
+    // Dispatches what is pending, a bounded number per pass; true when there was something.
+    auto dispatchPending = [loop]() {
+        bool busy = false;
+        for (int i = 0; i < 200 && loop->Pending(); ++i) {
+            loop->Dispatch();
+            busy = true;
+        }
+        if (wxTheApp) wxTheApp->ProcessPendingEvents();
+        return busy;
+    };
+
+    // The capture takes only once the display has mapped the window (a window manager maps it
+    // later): until the display holds the pointer grab, let go and try again.
+    m_grabbed = false;
+    const auto mapDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < mapDeadline) {
+        if (IsMapped()) {
+            if (!HasCapture()) CaptureMouse();
+            if (PointerGrabbed()) break;
+            if (HasCapture()) ReleaseMouse();
+        }
+        if (!dispatchPending()) wxMilliSleep(5);
     }
     if (!HasCapture()) CaptureMouse();
+    m_grabbed = true;
 
     // The loop dispatches what is pending (input, paints, timers) and sleeps briefly when nothing is;
     // it sends no idle events.
     while (!m_cancelled && !m_picked) {
-        bool busy = false;
-        for (int i = 0; i < 200 && wxTheApp->Pending(); ++i) {
-            wxTheApp->Dispatch();
-            busy = true;
-        }
-        wxTheApp->ProcessPendingEvents();
+        const bool busy = dispatchPending();
         if (m_cancelled || m_picked) break;
         if (!busy) wxMilliSleep(10);
     }
@@ -220,6 +260,13 @@ bool FloatingStatusFrame::PickPoint(PGPoint& point) {
     if (picked) point = PGPoint(Thousandths(m_pickedPoint.x), Thousandths(m_pickedPoint.y));
     if (HasCapture()) ReleaseMouse();
     Hide();
+    // The unmapping must be seen before the next pick grabs the mouse: an unmapping that the toolkit
+    // learns of later would break that pick's capture.
+    gdk_display_sync(gtk_widget_get_display(GetHandle()));
+    const auto unmapDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (dispatchPending() && std::chrono::steady_clock::now() < unmapDeadline) {
+    }
+    m_grabbed = false;
     RestoreToolWindows();
     m_picking = false;
     return picked;
@@ -295,6 +342,6 @@ void FloatingStatusFrame::OnChar(wxKeyEvent& event) {
 }
 
 void FloatingStatusFrame::OnCaptureLost(wxMouseCaptureLostEvent&) {
-    // Losing the capture ends the pick as Escape does.
-    if (m_picking) m_cancelled = true;
+    // Losing the capture ends the pick as Escape does (not while the pick is still taking it).
+    if (m_picking && m_grabbed) m_cancelled = true;
 }

@@ -61,6 +61,10 @@ public:
 
 private:
     DashEditFrame* GetEditor() const;
+    // Whether the window is mapped on the display (the display's answer, not the toolkit's wish).
+    bool IsMapped() const;
+    // Whether the display holds a pointer grab of this program.
+    bool PointerGrabbed() const;
     // The mouse position of the event (this window's client coordinates) in canvas client coordinates.
     wxPoint ToCanvas(const wxPoint& position) const;
 
@@ -73,6 +77,8 @@ private:
     bool m_propertiesShown;
     bool m_needleTesterShown;
     bool m_picking;
+    // The pick holds the capture (a capture lost before does not cancel it).
+    bool m_grabbed;
     wxPanel* m_panel;
 
     wxDECLARE_EVENT_TABLE();

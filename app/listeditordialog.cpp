@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/statline.h>
+#include <wx/toplevel.h>
 
 #include "pointpicking.h"
 #include "listtextforms.h"
@@ -183,3 +184,23 @@ void ListEditorDialog::OnUpdateUiSelection(wxUpdateUIEvent& event) { event.Enabl
 void ListEditorDialog::OnUpdateUiUp(wxUpdateUIEvent& event) { event.Enable(m_lines && m_lines->CanMoveUp()); }
 
 void ListEditorDialog::OnUpdateUiDown(wxUpdateUIEvent& event) { event.Enable(m_lines && m_lines->CanMoveDown()); }
+
+ListEditorDialog* ListEditorDialog::FindShown() {
+    ListEditorDialog* found = nullptr;
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (window->IsBeingDeleted() || !window->IsShown()) continue;
+        if (auto* dialog = dynamic_cast<ListEditorDialog*>(window)) found = dialog;
+    }
+    return found;
+}
+
+wxString ListEditorDialog::Describe() const {
+    wxString out = GetTitle() + wxS("\n");
+    for (const wxString& line : m_lines->GetLines()) out += line + wxS("\n");
+    out += wxString::Format(wxS("selected %d\n"), m_lines->GetSelection());
+    for (wxWindowID id : GetFieldIds()) {
+        auto* field = dynamic_cast<wxTextCtrl*>(FindWindow(id));
+        out += wxString::Format(wxS("%d="), id) + (field ? field->GetValue() : wxString()) + wxS("\n");
+    }
+    return out;
+}

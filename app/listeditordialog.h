@@ -39,6 +39,13 @@ public:
     // The window ids of the edit fields, in the order the dialog reads them (for the test driver).
     virtual std::vector<wxWindowID> GetFieldIds() const = 0;
 
+    // ---- Read-outs for the tests and the test driver ----
+    // The list editor dialog that is shown (the last one opened), or null.
+    static ListEditorDialog* FindShown();
+    // The title, one line per row, "selected N" (-1 for none), then "ID=text" per edit field; each
+    // line ends with a newline.
+    wxString Describe() const;
+
 protected:
     ListEditorDialog();
 

@@ -114,9 +114,19 @@ TEST_F(FrameTest, PlacementAndVisibilityPersist) {
     EXPECT_FALSE(frame->GetObjectView()->IsShown());
     EXPECT_FALSE(frame->GetMenuBar()->IsChecked(ID_DASHEDIT_VIEW_OBJECTS));
     EXPECT_TRUE(frame->GetObjectProperties()->IsShown());
+    // Under a window manager the placement is applied again once the windows are mapped.
+    RunUntil([&] { return frame->GetObjectProperties()->GetPosition() == movedTo; }, 2000);
     EXPECT_EQ(frame->GetObjectProperties()->GetPosition(), movedTo);
     Command(frame, ID_DASHEDIT_VIEW_OBJECTS);
     EXPECT_TRUE(frame->GetObjectView()->IsShown());
+}
+
+TEST_F(FrameTest, WindowIconsComeFromTheEmbeddedArchive) {
+    DashEditFrame* frame = OpenEditor();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->GetIcon().IsOk());
+    EXPECT_EQ(DashEditFrame::GetIconResource(wxS("images/gauge32x32.png")).GetWidth(), 32);
+    EXPECT_FALSE(DashEditFrame::GetIconResource(wxS("images/missing.png")).IsOk());
 }
 
 // The close box of a tool window hides it; the View menu follows and shows it again.

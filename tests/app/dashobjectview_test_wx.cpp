@@ -11,12 +11,14 @@
 #include <set>
 
 #include "editor_fixtures.h"
+#include "ymbraboardview.h"
 #include "editor_test_util.h"
 #include "platform/pstring_wx.h"
 #include "quorvi/ycontainer.h"
 #include "quorvi/yline.h"
 #include "quorvi/ystatetracker.h"
 #include "quorvi/ytext.h"
+#include "quorvi/yxmlfile.h"
 
 using namespace editor_test;
 
@@ -310,6 +312,20 @@ TEST_F(ObjectViewTest, PendingGridValueGoesToThePreviousSelection) {
     EXPECT_EQ(view->GetSelectedObject(), Layer(1));
 }
 
+// A selection made while the property window is hidden still refills its grid; the View menu shows
+// the window again with the current selection's entries.
+TEST_F(ObjectViewTest, HiddenPropertyWindowFollowsTheSelection) {
+    DashObjectProperties* properties = frame->GetObjectProperties();
+    properties->Hide();
+    SelectObject(Layer(1));
+    wxPropertyGrid* grid = properties->GetGrid();
+    ASSERT_NE(grid->GetPropertyByName(wxS("Object_Description")), nullptr);
+    EXPECT_EQ(grid->GetPropertyByName(wxS("Object_Description"))->GetValueAsString(), wxS("Foreground"));
+    Command(frame, ID_DASHEDIT_VIEW_PROPERTIES);
+    EXPECT_TRUE(properties->IsShown());
+    EXPECT_EQ(grid->GetPropertyByName(wxS("Object_Description"))->GetValueAsString(), wxS("Foreground"));
+}
+
 // Moving keeps the items in step with the objects; the ends do nothing; the lowest layer whose
 // picture changed is redrawn.
 TEST_F(ObjectViewTest, MoveUpAndDown) {
@@ -388,7 +404,10 @@ TEST_F(ObjectViewTest, CopyCutAndPaste) {
     // Cut: the clipboard holds a copy of the object, the object and its item are gone, and the tree
     // selects something else later (the grid and canvas must not touch the deleted object).
     SelectObject(ellipse);
+    ASSERT_EQ(frame->GetView()->GetSelectedObject(), ellipse);
     Command(view, ID_OBJMENU_CUT);
+    EXPECT_EQ(frame->GetView()->GetSelectedObject(), nullptr);
+    cairo_surface_destroy(frame->GetView()->RenderToSurface());
     EXPECT_EQ(Layer(0)->GetChildCount(), 4u);
     EXPECT_EQ(DashObjectView::GetClipboard()->GetType(), YMBRA_TYPE_ELLIPSE);
     EXPECT_TRUE(MirrorsObjects(view));
@@ -475,6 +494,28 @@ TEST_F(ObjectViewTest, ClipboardOutlivesTheFrame) {
     ASSERT_EQ(layer->GetChildCount(), 1u);
     EXPECT_EQ(layer->GetFirstChild()->GetType(), YMBRA_TYPE_NEEDLE);
     frame = second;
+}
+
+// Large and deeply nested files: the tree mirrors them (built and labelled without recursion).
+TEST_F(ObjectViewTest, LargeAndDeepFilesLoadIntoTheTree) {
+    using editor_fixtures::Object;
+    std::string lines;
+    for (int i = 0; i < 199; ++i) lines += Object(100, "<visible>" + std::string(i % 7 ? "yes" : "no") + "</visible>");
+    std::string containers;
+    for (int i = 0; i < 100; ++i) containers += Object(3, "<visible>yes</visible><scale_x>1</scale_x><scale_y>1</scale_y>", lines);
+    // The reader's own limit on nesting: the deepest chain a file may hold below the layer.
+    std::string deep = Object(100, "<visible>yes</visible>");
+    for (int i = 0; i < YMBRA_MAX_OBJECT_DEPTH - 3; ++i)
+        deep = Object(3, "<visible>yes</visible><scale_x>1</scale_x><scale_y>1</scale_y>", deep);
+    ASSERT_NO_FATAL_FAILURE(Load(editor_fixtures::Document(editor_fixtures::Layer("Background", containers) +
+                                                           editor_fixtures::Layer("Deep", deep))));
+    EXPECT_TRUE(MirrorsObjects(view));
+    const std::vector<wxTreeItemId> items = PreOrder(tree);
+    EXPECT_EQ(items.size(), size_t(1 + 2 + 100 * 200 + (YMBRA_MAX_OBJECT_DEPTH - 3) + 1));
+    EXPECT_EQ(tree->GetItemTextColour(items[3]), wxColour(255, 0, 0));
+    EXPECT_NE(tree->GetItemTextColour(items[4]), wxColour(255, 0, 0));
+    Select(view, items.back());
+    EXPECT_EQ(view->GetSelectedObject()->GetType(), YMBRA_TYPE_LINE);
 }
 
 // A right click on an item opens the context menu; a pick from it runs on the clicked object.

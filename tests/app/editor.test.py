@@ -139,6 +139,7 @@ def run_checks():
         time.sleep(0.1)
     check(size == "size 400 300", f"canvas after size-canvas: {size}")
     check(ed.ask("nonsense")[0].startswith("error"), "unknown commands get an error line")
+    check(ed.ask("dialog") == ["none"], "no list editor dialog is open")
     ed.proc.stdin.write("quit\n")
     ed.proc.stdin.flush()
     code, out = ed.finish()

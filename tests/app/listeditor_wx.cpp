@@ -19,11 +19,12 @@
 #include "propertyeditors.h"
 #include "quorvi/grid_test_util.h"
 #include "quorvi/ylists_test_util.h"
-#include "pgraphics/pgpath.h"
 #include "quorvi/ymbraproperties.h"
+#include "base/pfile.h"
+#include "quorvi/yboard.h"
+#include "quorvi/ydash.h"
+#include "quorvi/ypolygon.h"
 
-// The toolkit keeps Cairo fonts alive until the process ends.
-const bool g_toolkitHoldsCairo = (PGCairoStaticReset::Hold(), true);
 
 namespace {
 
@@ -96,7 +97,7 @@ void Select(ListEditorDialog* dialog, int index) {
     list->ProcessWindowEvent(event);
 }
 
-wxTextCtrl* Field(wxWindow* dialog, int id) { return wxDynamicCast(dialog->FindWindow(id), wxTextCtrl); }
+wxTextCtrl* Field(wxWindow* dialog, int id) { return dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id)); }
 std::string FieldText(wxWindow* dialog, int id) { return Str(Field(dialog, id)->GetValue()); }
 void SetField(wxWindow* dialog, int id, const char* text) { Field(dialog, id)->ChangeValue(wxString::FromUTF8(text)); }
 
@@ -309,7 +310,7 @@ TEST(ListEditorDialogs, PathItems) {
                       SetField(d, ID_PATH_RX, "5");
                       SetField(d, ID_PATH_RY, "5");
                       SetField(d, ID_PATH_ROTATION, "30");
-                      wxDynamicCast(d->FindWindow(ID_PATH_LARGEARC), wxCheckBox)->SetValue(true);
+                      dynamic_cast<wxCheckBox*>(d->FindWindow(ID_PATH_LARGEARC))->SetValue(true);
                       SetField(d, ID_PATH_X1, "50");
                       SetField(d, ID_PATH_Y1, "60");
                       Click(d, ID_PATH_ARCTO);
@@ -357,7 +358,7 @@ TEST(ListEditorDialogs, RealClicks) {
     bool ran = false;
     wxTheApp->CallAfter([&]() {
         ran = true;
-        auto* d = wxDynamicCast(wxWindow::FindWindowById(10013), wxArrayPointDoubleEditorDialog);
+        auto* d = dynamic_cast<wxArrayPointDoubleEditorDialog*>(wxWindow::FindWindowById(10013));
         ASSERT_TRUE(d);
         EXPECT_TRUE(d->IsModal());
         const wxLongLong shownBy = wxGetLocalTimeMillis() + 5000;
@@ -381,6 +382,9 @@ TEST(ListEditorDialogs, RealClicks) {
             wxMilliSleep(10);
         }
         EXPECT_EQ(Rows(d), (V{"3.5, 4"}));
+        // The test driver's read-out of the shown dialog.
+        EXPECT_EQ(ListEditorDialog::FindShown(), d);
+        EXPECT_EQ(Str(d->Describe()), "Point Editor\n3.5, 4\nselected 0\n10014=3.5\n10000=4\n");
         clickOn(wxID_OK);
         const wxLongLong closedBy = wxGetLocalTimeMillis() + 5000;
         while (d->IsModal() && d->IsShown() && wxGetLocalTimeMillis() < closedBy) {
@@ -389,9 +393,49 @@ TEST(ListEditorDialogs, RealClicks) {
         }
         if (d->IsModal()) d->EndModal(wxID_CANCEL);
     });
+    EXPECT_EQ(ListEditorDialog::FindShown(), nullptr);
     EXPECT_TRUE(PressButton(grid.get(), property));
     EXPECT_TRUE(ran);
+    EXPECT_EQ(ListEditorDialog::FindShown(), nullptr);
     const wxArrayPGPoint& points = wxArrayPGPointRefFromVariant(property->GetValue());
     ASSERT_EQ(points.GetCount(), 1u);
     EXPECT_EQ(points.Item(0)->x, 3.5);
+}
+
+// A polygon's points edited in the dialog reach the object and, through it, the saved file.
+TEST(ListEditorDialogs, PolygonPointsReachTheSavedFile) {
+    Install install;
+    Ymbraboard board;
+    YmbraPolygon* polygon = new YmbraPolygon;
+    polygon->SetPoints(Points({{10, 20}}));
+    board.GetFirstChild()->AppendChild(polygon);
+    grid_test::Grid grid;
+    polygon->AddProperties(grid.get());
+    wxPGProperty* property = grid->GetPropertyByName(wxS("Polygon_Points"));
+    ASSERT_TRUE(property);
+    wxTEST_DIALOG(EXPECT_TRUE(PressButton(grid.get(), property)),
+                  ExpectEditor<wxArrayPointDoubleEditorDialog>([&](wxArrayPointDoubleEditorDialog* d) {
+                      SetField(d, ID_POINTS_X, "1.23456");
+                      SetField(d, ID_POINTS_Y, "50");
+                      Click(d, ID_POINTS_ADD);
+                      Click(d, wxID_OK);
+                      return wxID_OK;
+                  }));
+    polygon->OnPropertiesChanged(grid.get());
+    ASSERT_EQ(polygon->GetPoints().GetCount(), 2u);
+    EXPECT_EQ(polygon->GetPoints().Item(1)->x, 1.235);
+
+    PFileMemoryBuffer file;
+    file.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS);
+    ASSERT_TRUE(DashSave(&board, &file));
+    file.Seek(0, PFILE_SEEK_START);
+    Ymbraboard* loaded = DashLoad(&file);
+    ASSERT_TRUE(loaded);
+    auto* read = dynamic_cast<YmbraPolygon*>(loaded->GetFirstChild()->GetFirstChild());
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->GetPoints().GetCount(), 2u);
+    EXPECT_EQ(read->GetPoints().Item(0)->x, 10);
+    EXPECT_EQ(read->GetPoints().Item(1)->x, 1.235);
+    EXPECT_EQ(read->GetPoints().Item(1)->y, 50);
+    DashDelete(loaded);
 }

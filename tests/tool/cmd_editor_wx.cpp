@@ -7,6 +7,8 @@
 //   canvas        origin X Y (client area on the screen), size W H, box X0 Y0 X1 Y1 | box none,
 //                 handle KIND X Y per transform-box handle
 //   size-canvas W H   un-maximizes the frame and resizes it so that the canvas's client area is W x H
+//   dialog        the open list editor dialog: none, or its title, one line per row, selected N
+//                 (-1 for none) and one ID=text line per edit field
 //   quit          closes the editor as its close box does (prints nothing)
 // Every answer ends with a line "end". Embedded, OUT receives the memory file when the editor saved
 // into it, and "saved=0|1" is the last line printed. The editor's actions come from real input.
@@ -31,6 +33,7 @@
 #include "dasheditframe.h"
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
+#include "listeditordialog.h"
 #include "propertyeditors.h"
 #include "ymbraboardview.h"
 #include "pgraphics/pgpath.h"
@@ -205,6 +208,9 @@ private:
             }
         } else if (command == "grid") {
             answer = GridAnswer(frame);
+        } else if (command == "dialog") {
+            const ListEditorDialog* dialog = ListEditorDialog::FindShown();
+            answer = dialog ? dialog->Describe().utf8_string() : std::string("none\n");
         } else if (command == "canvas") {
             answer = CanvasAnswer(frame);
         } else if (command == "size-canvas") {
@@ -248,6 +254,7 @@ int EditorCommand(int argc, char** argv) {
     wxInitAllImageHandlers();
     PGCairoStaticReset::Hold();
     wxTheApp->CallOnInit();
+    // The grid's list and point buttons open the editor's dialogs and pick on its canvas.
     InstallPropertyEditors();
 
     bool saved = false;
@@ -288,4 +295,4 @@ int EditorCommand(int argc, char** argv) {
 
 QV_TOOL_COMMAND("editor", EditorCommand,
                 "editor [--embedded IN OUT NAME]: runs the layout editor; line commands on stdin: tree, select N, "
-                "grid, canvas, size-canvas W H, quit");
+                "grid, canvas, size-canvas W H, dialog, quit");
