@@ -128,6 +128,7 @@ private:
     void FillObjectList();
     void FillObjectGrid();
 
+    bool m_editingDashboard = false;  // the layout editor is open on a screen's dashboard
     SkinEditListBox* m_screenList = nullptr;
     wxPropertyGrid* m_generalGrid = nullptr;
     wxPropertyGrid* m_dashboardGrid = nullptr;
@@ -136,7 +137,6 @@ private:
     SkinSet m_skinSet;
     PString m_filePath;
     bool m_modified = false;
-    bool m_editingDashboard = false;  // the layout editor is open on a screen's dashboard
     PIniFile m_clipboard;
     PString m_clipboardId;
 
