@@ -118,6 +118,7 @@ private:
     void OnEditDashboard(wxCommandEvent& event);
     void OnEditDashboardUpdate(wxUpdateUIEvent& event);
     void OnUpload(wxCommandEvent& event);
+    bool m_editingDashboard = false;  // the layout editor is open on a screen's dashboard
     void OnObjectListSelected(wxCommandEvent& event);
     void OnRefreshGrids(wxCommandEvent& event);
     void OnPropertyChanged(wxPropertyGridEvent& event);
@@ -128,7 +129,6 @@ private:
     void FillObjectList();
     void FillObjectGrid();
 
-    bool m_editingDashboard = false;  // the layout editor is open on a screen's dashboard
     SkinEditListBox* m_screenList = nullptr;
     wxPropertyGrid* m_generalGrid = nullptr;
     wxPropertyGrid* m_dashboardGrid = nullptr;
