@@ -5,6 +5,7 @@
 // the Upload button's hand-over to the upload command.
 #include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include <cairo.h>
 #include <sys/resource.h>
@@ -105,13 +106,17 @@ public:
                 editor->SetModified(false);
                 editor->Close(true);
             }
+            if (m_loop) m_loop->ScheduleExit();
         }
     }
+    // A loop to end as well when the deadline passes.
+    void SetLoop(wxEventLoopBase* loop) { m_loop = loop; }
 
 private:
     std::vector<std::function<bool()>> m_steps;
     size_t m_next = 0;
     bool m_timedOut = false;
+    wxEventLoopBase* m_loop = nullptr;
     std::chrono::steady_clock::time_point m_deadline;
 };
 
@@ -400,6 +405,47 @@ TEST_F(EditDashboardTest, PreviewKeepsPlayingDuringAnEdit) {
     EXPECT_GE(paints, paintsAtStart + 3);
     preview->Close(true);
     RunUntil([preview] { return !IsTopLevelAlive(preview); });
+}
+
+// A real click on the button, handled by a running event loop: the editor opens while the frame
+// waits disabled, and the frame comes back when the editor is closed.
+TEST_F(EditDashboardTest, RealClickOpensTheEditor) {
+    frame->GetScreenList()->SelectItem(2);
+    wxWindow* button = frame->FindWindow(SkinEditorFrame::ID_EDIT_DASHBOARD);
+    ASSERT_NE(button, nullptr);
+    frame->Raise();
+    Settle(300);
+    wxGUIEventLoop loop;
+    bool sawEditor = false;
+    StepRunner runner({
+        [&] {
+            frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            wxUIActionSimulator input;
+            const wxRect rect = button->GetScreenRect();
+            input.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
+            input.MouseClick();
+            return true;
+        },
+        EditorOpen,
+        [&] {
+            sawEditor = true;
+            EXPECT_FALSE(frame->IsEnabled());
+            return true;
+        },
+        CloseEditorWindow,
+        [&] {
+            if (frame->IsEditingDashboard()) return false;
+            loop.ScheduleExit();
+            return true;
+        },
+    });
+    runner.SetLoop(&loop);
+    runner.Start(20);
+    loop.Run();
+    runner.Stop();
+    EXPECT_TRUE(sawEditor);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_EQ(DashEditFrame::GetInstance(), nullptr);
 }
 
 // The command is offered whenever an entry is selected, and does nothing without a selection.
