@@ -33,6 +33,9 @@ wxBEGIN_EVENT_TABLE(SkinEditorFrame, wxFrame)
     EVT_MENU(ID_SAVE_AS, SkinEditorFrame::OnSaveAs)
     EVT_MENU(ID_EXIT, SkinEditorFrame::OnFileExit)
     EVT_BUTTON(ID_PREVIEW, SkinEditorFrame::OnPreview)
+    EVT_BUTTON(ID_EDIT_DASHBOARD, SkinEditorFrame::OnEditDashboard)
+    EVT_UPDATE_UI(ID_EDIT_DASHBOARD, SkinEditorFrame::OnEditDashboardUpdate)
+    EVT_BUTTON(ID_UPLOAD, SkinEditorFrame::OnUpload)
     EVT_LISTBOX(ID_OBJECT_LIST, SkinEditorFrame::OnObjectListSelected)
     EVT_COMMAND(wxID_ANY, RefreshGridsEventType, SkinEditorFrame::OnRefreshGrids)
     EVT_PG_CHANGED(ID_GENERAL_GRID, SkinEditorFrame::OnPropertyChanged)
@@ -274,6 +277,11 @@ void SkinEditorFrame::ShowError(const wxString& caption, const wxString& text) {
 // ---- Close ----
 
 void SkinEditorFrame::OnCloseWindow(wxCloseEvent& event) {
+    // The frame stays while the layout editor works on one of its screens.
+    if (m_editingDashboard && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
     if (!PromptSaveChanges() && event.CanVeto()) {
         event.Veto();
         return;

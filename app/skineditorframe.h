@@ -62,6 +62,8 @@ public:
     void UpdateTitle();
     void SetModified(bool modified);
     bool IsModified() const { return m_modified; }
+    // True while a screen's dashboard is open in the layout editor (the frame is disabled then).
+    bool IsEditingDashboard() const { return m_editingDashboard; }
     const PString& GetFilePath() const { return m_filePath; }
 
     // ---- Selection and grids ----
@@ -114,6 +116,10 @@ private:
     void OnSaveAs(wxCommandEvent& event);
     void OnFileExit(wxCommandEvent& event);
     void OnPreview(wxCommandEvent& event);
+    void OnEditDashboard(wxCommandEvent& event);
+    void OnEditDashboardUpdate(wxUpdateUIEvent& event);
+    void OnUpload(wxCommandEvent& event);
+    bool m_editingDashboard = false;  // the layout editor is open on a screen's dashboard
     void OnObjectListSelected(wxCommandEvent& event);
     void OnRefreshGrids(wxCommandEvent& event);
     void OnPropertyChanged(wxPropertyGridEvent& event);

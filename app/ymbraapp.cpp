@@ -11,6 +11,7 @@
 #include "appuihooks.h"
 #include "pgraphics/pgpath.h"
 #include "platform/uihooks.h"
+#include "propertyeditors.h"
 #include "skineditorframe.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(YmbraApp, wxApp);
@@ -51,6 +52,8 @@ bool YmbraApp::OnInit() {
     YmbraToolkitStarted();
     m_hooks = new YmbraUiHooks;
     PSetUiHooks(m_hooks);
+    // The list and point entries of the property grids open the application's dialogs.
+    InstallPropertyEditors();
     SkinEditorFrame* frame = new SkinEditorFrame(nullptr, SkinEditorFrame::ID_FRAME, _("Quorvi Skin Editor"),
                                                  wxDefaultPosition, wxSize(400, 300), wxDEFAULT_FRAME_STYLE);
     SetTopWindow(frame);
