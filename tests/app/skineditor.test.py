@@ -1,6 +1,7 @@
 """The editor run through `qvtool app` under its own X server and window manager, driven with real key
 strokes (xdotool): open a skin set, check the thumbnail list and the grids, preview it, save it and check
-the archive with zipfile, fail to open a file that is no zip, quit. Screenshots are checked for colours."""
+the archive with zipfile, fail to open a file that is no zip, quit. Screenshots are checked for colours;
+with QV_SCREENSHOT_DIR set, the two of the editor and the preview are copied there (docs/screenshots)."""
 import os
 import select
 import shutil
@@ -119,6 +120,16 @@ class App:
         return check(False, f"title {title!r}, wanted {want!r}")
 
 
+def close_window(window, name):
+    """Closes a window as a user does (the window manager's close request), so the toolkit destroys it."""
+    xdo("windowactivate", "--sync", window)
+    xdo("key", "alt+F4")
+    end = time.time() + 10
+    while time.time() < end and find_window(name, timeout=0.2):
+        time.sleep(0.2)
+    check(find_window(name, timeout=0.2) is None, f"{name} closed")
+
+
 def choose_file(dialog_name, file_path):
     """Types a path into the toolkit's file chooser and confirms it."""
     dialog = find_window(dialog_name)
@@ -145,7 +156,8 @@ OBJECT_LIST_EMPTY = (300, 900)
 
 RED, GREEN, BLUE, YELLOW = (220, 30, 30), (30, 180, 60), (40, 70, 220), (240, 200, 20)
 os.makedirs(path("real"))
-board_main = fx.dashboard(fx.rect(50, 50, 80, 60, RED), fx.rect(25, 80, 30, 20, YELLOW), fx.text("t", 50, 20, "Speed"))
+board_main = fx.dashboard(fx.rect(50, 50, 80, 60, RED), fx.rect(25, 80, 30, 20, YELLOW), fx.text("t", 50, 12, "Speed"),
+                          fx.text("u", 50, 30, "88 km/h"), fx.linear_needle("n", 15, 92, 85, 92, 0, 100))
 skin = fx.simple_skin(
     "real/set.qvxs",
     [("Main", ["Object=Go", "", "[Go]", "ObjectId=Go", "ObjectType=None", "HotKey=N",
@@ -178,6 +190,21 @@ try:
           f"default general grid {general}")
     check(app.ask("grid screen") == [] and app.ask("grid object") == [], "nothing selected: empty grids")
 
+    # The default skin set previews as its grey dashboards: 16:9 at 483 x 272.
+    xdo("windowactivate", "--sync", editor)
+    xdo("mousemove", "--window", editor, PREVIEW_BUTTON[0], PREVIEW_BUTTON[1])
+    xdo("click", "1")
+    preview = find_window("Quorvi Skin Set Preview")
+    if check(preview is not None, "the preview window of the default set did not appear"):
+        time.sleep(1.0)
+        geometry = xdo("getwindowgeometry", preview)
+        check("483x272" in geometry, f"default preview client size {geometry}")
+        w, h, rows = fx.pixels(screenshot(preview, "default-preview.png"))
+        grey = rows[h // 2][w // 2][:3]
+        check(grey[0] == grey[1] == grey[2] and 60 < grey[0] < 200, f"default preview is grey: {grey}")
+        check(rows[h - 10][10][:3] == grey, "the whole default preview is one grey")
+        close_window(preview, "Quorvi Skin Set Preview")
+
     # Open the skin set with Ctrl+O.
     xdo("windowactivate", "--sync", editor)
     xdo("key", "--clearmodifiers", "ctrl+o")
@@ -205,6 +232,8 @@ try:
     # The thumbnails: Main shows its red rectangle over nothing else; the disabled Third is crossed in red.
     time.sleep(0.5)
     shot = screenshot(editor, "editor.png")
+    if os.environ.get("QV_SCREENSHOT_DIR"):
+        shutil.copy(shot, os.path.join(os.environ["QV_SCREENSHOT_DIR"], "skin-editor.png"))
     w, h, rows = fx.pixels(shot)
     flat = [px[:3] for row in rows for px in row]
     check(sum(1 for p in flat if p == RED) > 2000, "the red rectangle of Main in its thumbnail")
@@ -224,6 +253,8 @@ try:
         geometry = xdo("getwindowgeometry", preview)
         check("800x480" in geometry, f"preview client size {geometry}")
         shot = screenshot(preview, "preview.png")
+        if os.environ.get("QV_SCREENSHOT_DIR"):
+            shutil.copy(shot, os.path.join(os.environ["QV_SCREENSHOT_DIR"], "preview.png"))
         w, h, rows = fx.pixels(shot)
         check(rows[h // 2][w // 2][:3] == RED, f"preview centre {rows[h // 2][w // 2]}")
         check(rows[5][5][:3] == BLUE, f"preview corner {rows[5][5]}")
@@ -234,13 +265,7 @@ try:
         shot = screenshot(preview, "preview2.png")
         w, h, rows = fx.pixels(shot)
         check(rows[h // 2][w // 2][:3] == GREEN, f"after N the preview shows Second: {rows[h // 2][w // 2]}")
-        # Closed as a user closes it (the window manager's close request), so the toolkit destroys it.
-        xdo("windowactivate", "--sync", preview)
-        xdo("key", "alt+F4")
-        end = time.time() + 10
-        while time.time() < end and find_window("Quorvi Skin Set Preview", timeout=0.2):
-            time.sleep(0.2)
-        check(find_window("Quorvi Skin Set Preview", timeout=0.2) is None, "the preview window closed")
+        close_window(preview, "Quorvi Skin Set Preview")
 
     # Change the title in the grid: a click on its value cell, new text, Return.
     xdo("windowactivate", "--sync", editor)
