@@ -428,4 +428,60 @@ TEST_F(SkinEditorTest, PreviewPlaysACopyAndTakesEachKeyStrokeOnce) {
     EXPECT_EQ(current(), "C");
 }
 
+// A lost mouse capture ends the gesture as a release where the pointer was last seen.
+TEST_F(SkinEditorTest, PreviewTreatsALostCaptureAsARelease) {
+    MakeFrame();
+    const std::string box =
+        "<?xml version=\"1.0\"?><kvt_ymbra_tree><kvt_ymbraboard major_version=\"1\" minor_version=\"0\" "
+        "open_password=\"\" edit_password=\"\"><ymbraboard_object><ymbra_object><ymbra_object_type>1"
+        "</ymbra_object_type><ymbra_object_properties><visible>yes</visible></ymbra_object_properties>"
+        "<ymbra_object_children><ymbra_object><ymbra_object_type>2</ymbra_object_type><ymbra_object_properties>"
+        "<visible>yes</visible><offset_x>0</offset_x><offset_y>0</offset_y><rotation_angle>0</rotation_angle>"
+        "<rotation_point><x>50</x><y>50</y></rotation_point><scale_x>1</scale_x><scale_y>1</scale_y>"
+        "<enable_clipping>no</enable_clipping></ymbra_object_properties><ymbra_object_children><ymbra_object><ymbra_object_type>"
+        "102</ymbra_object_type><ymbra_object_properties><visible>yes</visible><object_id>Box</object_id>"
+        "<center_point><x>50</x><y>50</y></center_point><width_and_height><x>100</x><y>100</y>"
+        "</width_and_height><rect_brush><style>2</style><color><red>200</red><green>0</green><blue>0</blue>"
+        "<alpha>255</alpha></color></rect_brush></ymbra_object_properties><ymbra_object_children/>"
+        "</ymbra_object></ymbra_object_children></ymbra_object></ymbra_object_children></ymbra_object>"
+        "</ymbraboard_object></kvt_ymbraboard></kvt_ymbra_tree>";
+    std::map<std::string, std::string> entries = FourScreens();
+    entries["A.ini"] =
+        "[Screen]\nScreenId=A\nObject=Box\n\n[Box]\nObjectId=Box\nObjectType=Button\nObjectAction=SwitchScreen\n"
+        "ActionTarget=$SPECIAL_TARGET_NEXT_SCREEN$\nTransitionEffect=None\n";
+    entries["A.qvx"] = box;
+    const std::string path = m_dir / "box.qvxs";
+    ASSERT_TRUE(app_test::WriteArchive(path, entries));
+    m_frame->OpenPath(wxString::FromUTF8(path));
+    ASSERT_TRUE(m_frame->GetSkinSet().IsLoaded());
+    SkinPreviewFrame* preview = m_frame->OpenPreview();
+    ASSERT_TRUE(preview);
+    m_windows.push_back(preview);
+    SkinPreviewRenderPanel* panel = preview->GetRenderPanel();
+    SkinSet& played = panel->GetSkinSet();
+    RunUntil([&] { return panel->IsShownOnScreen(); }, 2000);
+    Settle(100);
+
+    EXPECT_EQ(played.GetErrorCount(), 0u);
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(wxPoint(20, 20));
+    down.SetEventObject(panel);
+    panel->ProcessWindowEvent(down);
+    EXPECT_TRUE(played.GetPointerTracker().IsCapturing());
+    wxMouseCaptureLostEvent lost(panel->GetId());
+    lost.SetEventObject(panel);
+    panel->ProcessWindowEvent(lost);
+    EXPECT_FALSE(played.GetPointerTracker().IsCapturing());
+    Settle(80);
+    ASSERT_TRUE(played.GetCurrentScreen());
+    EXPECT_EQ(ToWxString(played.GetCurrentScreen()->GetScreenId()), "B");  // released over the button: a click
+    // A release after the loss changes nothing and releases no capture it does not hold.
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(wxPoint(20, 20));
+    up.SetEventObject(panel);
+    panel->ProcessWindowEvent(up);
+    EXPECT_FALSE(panel->HasCapture());
+    EXPECT_EQ(ToWxString(played.GetCurrentScreen()->GetScreenId()), "B");
+}
+
 }  // namespace
