@@ -50,6 +50,8 @@
 namespace {
 
 constexpr int kFrames = 200;
+using namespace qvbench::gauge;
+
 // ---- Frame timing ----
 
 class Frames {

@@ -1,5 +1,6 @@
-// The representative gauge dashboard of the benchmarks (see gauge_bench.cpp), built through the object
-// classes, and the host that feeds its number values by name.
+// The representative gauge dashboard of the benchmarks (three tick scales, two needles, four read-outs,
+// hatch fills, a gradient ring, a 512 x 512 picture and a dashed line), made through the object classes,
+// and the host that feeds its needles. Shared by the gauge and the skin set benchmarks.
 #pragma once
 
 #include <cairo.h>
@@ -22,23 +23,24 @@
 #include "quorvi/ytext.h"
 #include "quorvi/ytickmarks.h"
 
-namespace {
+namespace qvbench {
+namespace gauge {
 
-const char16_t kFace[] = u"Bitstream Vera Sans";
+constexpr char16_t kFace[] = u"Bitstream Vera Sans";
 
 // ---- The host: number values by name ----
 
-std::map<std::u16string, double>& Numbers() {
+inline std::map<std::u16string, double>& Numbers() {
     static std::map<std::u16string, double> numbers;
     return numbers;
 }
 
-double HostNumber(const char16_t* name, int32_t, int32_t, void*) {
+inline double HostNumber(const char16_t* name, int32_t, int32_t, void*) {
     auto it = Numbers().find(name);
     return it == Numbers().end() ? 0.0 : it->second;
 }
 
-void InstallHost(Ymbraboard* board) {
+inline void InstallHost(Ymbraboard* board) {
     DashSetCallback(board, 2, reinterpret_cast<YmbraCallbackFn>(&HostNumber), nullptr);
 }
 
@@ -48,7 +50,7 @@ void InstallHost(Ymbraboard* board) {
 struct GaugeSpec {
     double cx, cy, r;
 };
-const GaugeSpec kGauges[3] = {{30, 45, 24}, {72, 45, 24}, {50, 85, 12}};
+constexpr GaugeSpec kGauges[3] = {{30, 45, 24}, {72, 45, 24}, {50, 85, 12}};
 
 inline YmbraLine* TickLine(double width) {
     auto* line = new YmbraLine();
@@ -57,7 +59,7 @@ inline YmbraLine* TickLine(double width) {
     return line;
 }
 
-YmbraText* Label(double height, const char16_t* format) {
+inline YmbraText* Label(double height, const char16_t* format) {
     auto* text = new YmbraText();
     text->GetFont().SetFaceName(kFace);
     text->GetFont().SetSizes(height, 0);
@@ -66,7 +68,7 @@ YmbraText* Label(double height, const char16_t* format) {
     return text;
 }
 
-YmbraTickMarks* Scale(const GaugeSpec& g, int count, double length, bool labels) {
+inline YmbraTickMarks* Scale(const GaugeSpec& g, int count, double length, bool labels) {
     auto* marks = new YmbraTickMarks();
     marks->SetTickType(YMBRA_TICKS_CIRCULAR);
     marks->SetTickCount(count);
@@ -78,7 +80,7 @@ YmbraTickMarks* Scale(const GaugeSpec& g, int count, double length, bool labels)
     return marks;
 }
 
-YmbraNeedle* Needle(const GaugeSpec& g, const char16_t* value) {
+inline YmbraNeedle* Needle(const GaugeSpec& g, const char16_t* value) {
     auto* needle = new YmbraNeedle();
     needle->GetObdiiValue()->SetName(value);
     // A pointer from the centre to the scale and a hub, built about (50, 50) and moved into place.
@@ -99,7 +101,7 @@ YmbraNeedle* Needle(const GaugeSpec& g, const char16_t* value) {
     return needle;
 }
 
-PGImage Picture512() {
+inline PGImage Picture512() {
     PGImage image;
     image.Create(512, 512, PGIMAGE_LAYOUT_BGRA_PREMULTIPLIED);
     uint8_t* p = image.GetData();
@@ -113,7 +115,7 @@ PGImage Picture512() {
     return image;
 }
 
-std::unique_ptr<Ymbraboard> MakeGauge() {
+inline std::unique_ptr<Ymbraboard> MakeGauge() {
     std::unique_ptr<Ymbraboard> board(new Ymbraboard());
     YmbraObject* bottom = board->GetFirstChild();
     YmbraObject* top = bottom->GetNextSibling();
@@ -194,4 +196,5 @@ std::unique_ptr<Ymbraboard> MakeGauge() {
     return board;
 }
 
-}  // namespace
+}  // namespace gauge
+}  // namespace qvbench

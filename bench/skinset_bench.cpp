@@ -1,146 +1,253 @@
-// The skin set editor's heavy steps, without the windows:
-//   SkinSet_Open20      loading a 20-screen skin set (each screen the gauge dashboard) from its file and
-//                       drawing the 22 thumbnails of the screen list at 128 x 128, as Open does;
-//   SkinSet_Save20      saving it to a file (the preview image included), as Save does;
-//   Preview_Frame       one frame of the preview at 800 x 480 on the gauge screen (fps counter).
+// The skin set runtime on a 20-screen skin set whose screens are each the gauge dashboard of
+// gauge_board.h:
+//   SkinSet_Load            opening the archive file and SkinSet::Load (every dashboard read);
+//   SkinSet_Save            SkinSet::Save into a new archive file (every dashboard written, preview);
+//   SkinSet_PythonZipfile   Python's zipfile reading every entry of the same archive (read_ms) and
+//                           writing them into a new deflated archive (write_ms), in the same run;
+//   SkinSet_Render/...      SkinSet::Render per frame at 800 x 480: while showing a screen, and in the
+//                           middle of a CrossFade and a RoundShutter (frames at set clock times, the
+//                           transition's first frame, which takes both pictures, reported as start_ms);
+//   SkinSet_Thumbnails      RenderToImage of all 20 screens at 128 x 128 after each was last drawn at
+//                           800 x 480 (so every layer cache is rebuilt, as for the editor's list).
+// Each reports mean_ms (and p95_ms where frames are timed).
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/parchive.h"
 #include "base/pfile.h"
+#include "base/putil.h"
 #include "bench_files.h"
 #include "gauge_board.h"
+#include "pgraphics/pgimage.h"
 #include "skinrt/skinscreen.h"
 #include "skinrt/skinset.h"
 
 namespace {
 
-std::string DashboardBytes() {
-    auto board = MakeGauge();
-    PFileMemoryBuffer memory;
-    memory.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW);
-    DashSave(board.get(), &memory);
-    int64_t size = 0;
-    memory.GetSize(&size);
-    return std::string(reinterpret_cast<const char*>(memory.GetBuffer()), size_t(size));
-}
+using namespace qvbench::gauge;
+using qvbench::TempDir;
 
-PString Wide(const std::string& text) { return Utf8ToWide(text.c_str()); }
+constexpr int kScreens = 20;
 
-// A skin set file of `screens` gauge screens plus a background and a foreground; its path.
-std::string WriteSkinSet(int screens) {
-    const std::string path = qvbench::TempDir() + "/qvbench-skinset-" + std::to_string(getpid()) + ".qvxs";
-    const std::string board = DashboardBytes();
-    std::string master = "[Brantovelis]\nSkinSetName=Bench\nVersion=1.0\nTitle=Bench\nMainScreen=S0\n"
-                         "Background=Back\nForeground=Front\n";
-    for (int i = 0; i < screens; ++i) master += "Screen=S" + std::to_string(i) + "\n";
-    PArchiveZip archive;
-    archive.Open(Wide(path), PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS);
-    auto screen = [&](const std::string& id) {
-        master += "[" + id + "]\nIniFile=" + id + ".ini\nDashboardFile=" + id + ".qvx\n";
-        const std::string ini = "[Screen]\nScreenId=" + id + "\n";
-        archive.WriteEntry(Wide(id + ".ini"), ini.data(), uint32_t(ini.size()));
-        archive.WriteEntry(Wide(id + ".qvx"), board.data(), uint32_t(board.size()));
-    };
-    screen("Back");
-    screen("Front");
-    for (int i = 0; i < screens; ++i) screen("S" + std::to_string(i));
-    archive.WriteEntry(u"brantovelis.ini", master.data(), uint32_t(master.size()));
-    archive.Close();
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+PString Wide(const std::string& s) { return Utf8ToWide(s.c_str()); }
+
+// Writes the 20-screen archive once; its path, or empty on failure.
+const std::string& ArchivePath() {
+    static const std::string path = [] {
+        const std::string p = TempDir() + "/qvbench-skinset.qvxs";
+        PFileMemoryBuffer board;
+        board.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW);
+        std::unique_ptr<Ymbraboard> gauge = MakeGauge();
+        if (!DashSave(gauge.get(), &board)) return std::string();
+        int64_t size = 0;
+        board.GetSize(&size);
+        std::string master = "[Brantovelis]\nSkinSetName=Bench\nVersion=1\nTitle=Bench\nBrightness=100%\n";
+        for (int i = 0; i < kScreens; ++i) master += "Screen=Gauge" + std::to_string(i) + "\n";
+        for (int i = 0; i < kScreens; ++i) {
+            const std::string id = "Gauge" + std::to_string(i);
+            master += "\n[" + id + "]\nIniFile=" + id + ".ini\nDashboardFile=" + id + ".qvx\n";
+        }
+        PArchiveZip archive;
+        if (archive.Open(Wide(p), PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS) != PFILE_OK) return std::string();
+        bool ok = archive.WriteEntry(u"brantovelis.ini", master.data(), static_cast<uint32_t>(master.size())) == 0;
+        for (int i = 0; i < kScreens && ok; ++i) {
+            const std::string id = "Gauge" + std::to_string(i);
+            const std::string ini = "[Screen]\nScreenId=" + id + "\n";
+            ok = archive.WriteEntry(Wide(id + ".ini"), ini.data(), static_cast<uint32_t>(ini.size())) == 0 &&
+                 archive.WriteEntry(Wide(id + ".qvx"), board.GetData(), static_cast<uint32_t>(size)) == 0;
+        }
+        ok = archive.Close() == PFILE_OK && ok;
+        return ok ? p : std::string();
+    }();
     return path;
 }
 
-bool Load(SkinSet& skinSet, const std::string& path) {
-    PArchiveZip* archive = new PArchiveZip;
-    if (archive->Open(Wide(path), PFILE_ACCESS_READ, PFILE_OPEN_EXISTING) != 0) {
+bool LoadSet(SkinSet& set) {
+    if (ArchivePath().empty()) return false;
+    auto* archive = new PArchiveZip();
+    if (archive->Open(Wide(ArchivePath()), PFILE_ACCESS_READ, PFILE_OPEN_EXISTING) != PFILE_OK) {
         delete archive;
         return false;
     }
-    return skinSet.Load(archive, SKIN_MASTER_ENTRY, SKIN_MASTER_SECTION, true);
+    if (!set.Load(archive, SKIN_MASTER_ENTRY, SKIN_MASTER_SECTION, true) || set.HasErrors()) return false;
+    set.SetValueCallback(2, reinterpret_cast<YmbraCallbackFn>(&HostNumber), nullptr);
+    Numbers()[u"SPEED"] = 40;
+    Numbers()[u"RPM"] = 60;
+    set.RefreshValues();
+    return true;
 }
 
-void Thumbnails(SkinSet& skinSet) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 128, 128);
-    auto draw = [&](SkinScreen* screen) {
-        if (!screen) return;
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        screen->Render(cr, 128, 128);
-        cairo_destroy(cr);
-    };
-    draw(skinSet.GetBackground());
-    draw(skinSet.GetForeground());
-    for (uint32_t i = 0; i < skinSet.GetScreenCount(); ++i) draw(skinSet.GetScreen(i));
-    cairo_surface_destroy(surface);
-}
-
-void SkinSet_Open20(benchmark::State& state) {
-    const std::string path = WriteSkinSet(20);
-    for (auto _ : state) {
-        SkinSet skinSet;
-        if (!Load(skinSet, path)) {
-            state.SkipWithError("the skin set did not load");
-            break;
-        }
-        Thumbnails(skinSet);
+class Times {
+public:
+    void Add(double ms) { m_ms.push_back(ms); }
+    void Report(benchmark::State& state, const char* mean = "mean_ms", const char* p95 = "p95_ms") {
+        if (m_ms.empty()) return;
+        double sum = 0;
+        for (double v : m_ms) sum += v;
+        std::vector<double> sorted = m_ms;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters[mean] = sum / sorted.size();
+        if (p95) state.counters[p95] = sorted[std::min(sorted.size() - 1, size_t(std::ceil(0.95 * sorted.size())) - 1)];
     }
-    unlink(path.c_str());
-}
-BENCHMARK(SkinSet_Open20)->Unit(benchmark::kMillisecond);
 
-void SkinSet_Save20(benchmark::State& state) {
-    const std::string path = WriteSkinSet(20);
-    SkinSet skinSet;
-    if (!Load(skinSet, path)) {
-        state.SkipWithError("the skin set did not load");
-        return;
-    }
-    const std::string out = path + ".saved";
+private:
+    std::vector<double> m_ms;
+};
+
+void Load(benchmark::State& state) {
+    if (ArchivePath().empty()) return state.SkipWithError("cannot write the archive");
+    Times times;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        SkinSet set;
+        if (!LoadSet(set)) return state.SkipWithError("the skin set does not load");
+        const double ms = Ms(std::chrono::steady_clock::now() - start);
+        times.Add(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    times.Report(state);
+}
+
+void Save(benchmark::State& state) {
+    SkinSet set;
+    if (!LoadSet(set)) return state.SkipWithError("the skin set does not load");
+    const std::string out = TempDir() + "/qvbench-skinset-out.qvxs";
+    Times times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         PArchiveZip archive;
-        archive.Open(Wide(out), PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS);
-        const int status = skinSet.Save(&archive);
-        if (archive.Close() != 0 || status != 0) {
-            state.SkipWithError("the skin set was not saved");
-            break;
-        }
+        if (archive.Open(Wide(out), PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS) != PFILE_OK || set.Save(&archive) != 0 ||
+            archive.Close() != PFILE_OK)
+            return state.SkipWithError("save failed");
+        const double ms = Ms(std::chrono::steady_clock::now() - start);
+        times.Add(ms);
+        state.SetIterationTime(ms / 1000.0);
     }
-    unlink(path.c_str());
-    unlink(out.c_str());
+    times.Report(state);
 }
-BENCHMARK(SkinSet_Save20)->Unit(benchmark::kMillisecond);
 
-void Preview_Frame(benchmark::State& state) {
-    const std::string path = WriteSkinSet(1);
-    SkinSet skinSet;
-    if (!Load(skinSet, path)) {
-        state.SkipWithError("the skin set did not load");
-        return;
+void PythonZipfile(benchmark::State& state) {
+    if (ArchivePath().empty()) return state.SkipWithError("cannot write the archive");
+    const std::string script = TempDir() + "/qvbench-skinset-zipfile.py";
+    qvbench::WriteWholeFile(script,
+                            "import sys, time, zipfile\n"
+                            "src, out, n = sys.argv[1], sys.argv[2], int(sys.argv[3])\n"
+                            "r = w = 0.0\n"
+                            "for _ in range(n):\n"
+                            "    t = time.perf_counter()\n"
+                            "    with zipfile.ZipFile(src) as z:\n"
+                            "        data = [(name, z.read(name)) for name in z.namelist()]\n"
+                            "    r += time.perf_counter() - t\n"
+                            "    t = time.perf_counter()\n"
+                            "    with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                            "        for name, d in data:\n"
+                            "            z.writestr(name, d)\n"
+                            "    w += time.perf_counter() - t\n"
+                            "print(r * 1000 / n, w * 1000 / n)\n");
+    double read = 0, write = 0;
+    for (auto _ : state) {
+        const std::string command = "python3 " + script + " " + ArchivePath() + " " + TempDir() +
+                                    "/qvbench-skinset-py.qvxs 20";
+        FILE* p = popen(command.c_str(), "r");
+        if (!p || std::fscanf(p, "%lf %lf", &read, &write) != 2) {
+            if (p) pclose(p);
+            return state.SkipWithError("python3 zipfile failed");
+        }
+        pclose(p);
+        state.SetIterationTime((read + write) / 1000.0);
     }
+    state.counters["read_ms"] = read;
+    state.counters["write_ms"] = write;
+}
+
+// Frames at 800 x 480: while showing (effect empty), or inside a transition of that name.
+void Render(benchmark::State& state, const char16_t* effect) {
+    SkinSet set;
+    if (!LoadSet(set)) return state.SkipWithError("the skin set does not load");
     const int width = 800, height = 480;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
-    skinSet.Render(cr, width, height);  // the pre-render pass at this size is made outside the timing
-    int frames = 0;
-    const auto start = std::chrono::steady_clock::now();
+    PSetTestClock(1000000);
+    set.Render(cr, width, height);  // the pre-render pass builds every screen's caches
+    Times starts, frames;
+    uint64_t clock = 1000000;
+    int frame = 0;
     for (auto _ : state) {
-        cairo_save(cr);
-        skinSet.Render(cr, width, height);
-        cairo_restore(cr);
-        ++frames;
+        if (effect && (frame % 50) == 0) {
+            // A new transition every 50 frames; its first frame takes both pictures.
+            clock += 1000;
+            PSetTestClock(clock);
+            set.SwitchToNextScreen(effect, true);
+            const auto s = std::chrono::steady_clock::now();
+            set.Render(cr, width, height);
+            starts.Add(Ms(std::chrono::steady_clock::now() - s));
+        }
+        if (effect) PSetTestClock(clock + 5 + (frame % 50) * 9);  // stays inside the 500 ms
+        ++frame;
+        const auto start = std::chrono::steady_clock::now();
+        set.Render(cr, width, height);
+        const double ms = Ms(std::chrono::steady_clock::now() - start);
+        frames.Add(ms);
+        state.SetIterationTime(ms / 1000.0);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["fps"] = seconds > 0 ? frames / seconds : 0;
+    if (effect && set.GetPlayer().GetState() != SKIN_PLAYER_TRANSITION) state.SkipWithError("the transition ended");
+    PClearTestClock();
+    frames.Report(state);
+    if (effect) starts.Report(state, "start_ms", nullptr);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    unlink(path.c_str());
 }
-BENCHMARK(Preview_Frame)->Unit(benchmark::kMillisecond);
+
+void Showing(benchmark::State& state) { Render(state, nullptr); }
+void CrossFade(benchmark::State& state) { Render(state, u"CrossFade"); }
+void RoundShutter(benchmark::State& state) { Render(state, u"RoundShutter"); }
+
+void Thumbnails(benchmark::State& state) {
+    SkinSet set;
+    if (!LoadSet(set)) return state.SkipWithError("the skin set does not load");
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 480);
+    cairo_t* cr = cairo_create(surface);
+    Times times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (uint32_t i = 0; i < set.GetScreenCount(); ++i) set.GetScreen(i)->Render(cr, 800, 480);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        for (uint32_t i = 0; i < set.GetScreenCount(); ++i) {
+            PGImage image;
+            set.GetScreen(i)->RenderToImage(image, 128, 128);
+        }
+        const double ms = Ms(std::chrono::steady_clock::now() - start);
+        times.Add(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    times.Report(state);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
 
 }  // namespace
+
+BENCHMARK(Load)->Name("SkinSet_Load/20screens")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(Save)->Name("SkinSet_Save/20screens")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(PythonZipfile)->Name("SkinSet_PythonZipfile/20screens")->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(Showing)->Name("SkinSet_Render/Showing/800x480")->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK(CrossFade)->Name("SkinSet_Render/CrossFade/800x480")->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK(RoundShutter)->Name("SkinSet_Render/RoundShutter/800x480")->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK(Thumbnails)->Name("SkinSet_Thumbnails/20x128x128")->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(10);

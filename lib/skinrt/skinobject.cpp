@@ -8,9 +8,10 @@
 
 namespace {
 
-// How many actions one outermost run may start in all (a wide list of objects that list each other
-// again and again would otherwise run for ever within the depth cap).
-constexpr int kMaxActionRuns = 100000;
+// How much one outermost run may do in all, counting every action started and every item of every
+// object list walked: lists that name objects again and again would otherwise run for ever within
+// the depth cap.
+constexpr int kMaxActionSteps = 200000;
 
 struct ValueTypeLabel {
     const char16_t* label;
@@ -156,11 +157,11 @@ bool SkinObject::Execute() {
     // Runs nested in other objects' runs are bounded in depth and in number; a refused run fails
     // without a message of its own (the list that asked for it reports the failure).
     int& depth = m_skinSet->ActionDepth();
-    int& runs = m_skinSet->ActionRuns();
-    if (depth == 0) runs = 0;
-    if (depth >= SKIN_MAX_ACTION_DEPTH || runs >= kMaxActionRuns) return false;
+    int& steps = m_skinSet->ActionSteps();
+    if (depth == 0) steps = 0;
+    if (depth >= SKIN_MAX_ACTION_DEPTH || steps >= kMaxActionSteps) return false;
     ++depth;
-    ++runs;
+    ++steps;
     m_executing = true;
     const bool result = ExecuteAction();
     m_executing = false;
@@ -307,15 +308,10 @@ bool SkinObject::ExecuteMultipleActions() {
     const PString list = GetKey(u"ActionValue");
     const PString screenId = ScreenId();
 
-    PArrayString items;
-    int start = 0;
-    for (int i = 0; i <= list.Length(); ++i) {
-        if (i == list.Length() || list[i] == u',') {
-            if (i > start) items.Add(list.Mid(start, i - start));
-            start = i + 1;
-        }
-    }
-    if (items.IsEmpty()) {
+    // Items: the texts between commas, empty ones dropped, not trimmed.
+    bool anyItem = false;
+    for (int i = 0; i < list.Length() && !anyItem; ++i) anyItem = list[i] != u',';
+    if (!anyItem) {
         Error(PString::Format(u"Object id list is empty.\nScreen: %s Object: %s Target Screen: %s", screenId, m_objectId,
                               target));
         return false;
@@ -328,23 +324,39 @@ bool SkinObject::ExecuteMultipleActions() {
         return false;
     }
     bool result = true;
-    for (uint32_t i = 0; i < items.GetCount(); ++i) {
-        const PString& item = items.Item(i);
-        SkinObject* object = targetScreen->FindObject(item);
-        if (!object) {
-            Error(PString::Format(
-                u"Target object not found.\nScreen: %s Object: %s Target Screen: %s Target Object: %s", screenId,
-                m_objectId, target, item));
-            result = false;
-        } else if (object == this) {
-            Error(PString::Format(u"Cannot execute self as part of multiple object action list.\nScreen: %s "
-                                  u"Object: %s Target Screen: %s Object Id List: %s",
-                                  screenId, m_objectId, target, list));
-            result = false;
-        } else if (!object->Execute()) {
+    int& steps = m_skinSet->ActionSteps();
+    int start = 0;
+    for (int i = 0; i <= list.Length(); ++i) {
+        if (i < list.Length() && list[i] != u',') continue;
+        const int itemStart = start;
+        start = i + 1;
+        if (i == itemStart) continue;
+        const PString item = list.Mid(itemStart, i - itemStart);
+        // A crafted list that names objects over and over ends when the run's work is used up.
+        if (++steps > kMaxActionSteps) {
             Error(PString::Format(u"Failed to execute object action as part of multiple object action list.\n"
                                   u"Screen: %s Object: %s Target Screen: %s Target Object: %s",
                                   screenId, m_objectId, target, item));
+            return false;
+        }
+        SkinObject* object = targetScreen->FindObject(item);
+        if (!object) {
+            if (!m_skinSet->IsErrorListFull())
+                Error(PString::Format(
+                    u"Target object not found.\nScreen: %s Object: %s Target Screen: %s Target Object: %s", screenId,
+                    m_objectId, target, item));
+            result = false;
+        } else if (object == this) {
+            if (!m_skinSet->IsErrorListFull())
+                Error(PString::Format(u"Cannot execute self as part of multiple object action list.\nScreen: %s "
+                                      u"Object: %s Target Screen: %s Object Id List: %s",
+                                      screenId, m_objectId, target, list));
+            result = false;
+        } else if (!object->Execute()) {
+            if (!m_skinSet->IsErrorListFull())
+                Error(PString::Format(u"Failed to execute object action as part of multiple object action list.\n"
+                                      u"Screen: %s Object: %s Target Screen: %s Target Object: %s",
+                                      screenId, m_objectId, target, item));
             result = false;
         }
     }

@@ -21,6 +21,8 @@ void SkinPlayer::StartTransition(SkinScreen* from, SkinScreen* to, const PString
 
 void SkinPlayer::Render(cairo_t* context, int width, int height) {
     SkinSet* set = m_skinSet;
+    // Errors raised since the last frame (by loading or by input) show on this frame.
+    if (set->HasErrors()) SetState(SKIN_PLAYER_ERROR);
     switch (m_state) {
         case SKIN_PLAYER_SHOWING:
             if (set->HasBackground()) set->GetBackground()->Render(context, width, height);

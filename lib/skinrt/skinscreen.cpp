@@ -119,8 +119,8 @@ bool SkinScreen::Load(SkinSet* skinSet, PFile* iniFile, PFile* dashboardFile, co
     for (uint32_t i = 0; i < count; ++i) {
         if (!m_settings.IsKeyEntry(kScreenSection, i)) continue;
         if (m_settings.GetEntryKey(kScreenSection, i).CmpNoCase(u"Object") != 0) continue;
-        // Copied: loading the object may not change the settings, but the line's text is kept safe.
         const PString section = m_settings.GetEntryValue(kScreenSection, i);
+        if (m_objects.GetCount() >= SKIN_MAX_SCREEN_OBJECTS) return false;  // the caller reports the screen
         SkinObject* object = new (std::nothrow) SkinObject();
         if (!object) return false;
         if (!object->Load(skinSet, &m_settings, section, this)) {

@@ -20,6 +20,7 @@ const char16_t kPreviewEntry[] = u"preview.png";
 // More messages than this are not kept: a crafted file could otherwise raise one per item of an
 // endless object list.
 constexpr uint32_t kMaxErrors = 10000;
+constexpr size_t kMaxErrorUnits = size_t(16) << 20;
 
 PString ErrorOpening(const PString& name) { return PString::Format(u"Error opening file %s.", name); }
 
@@ -75,13 +76,15 @@ void SkinSet::Clear() {
     delete m_foreground;
     m_foreground = nullptr;
     m_errors.RemoveAll();
+    m_errorUnits = 0;
+    m_errorsDropped = false;
     m_player.SetState(SKIN_PLAYER_SHOWING);
     m_prerenderNeeded = true;
     m_lastWidth = m_lastHeight = -1;
     m_values.Reset();
     m_userValues.Clear();
     m_actionDepth = 0;
-    m_actionRuns = 0;
+    m_actionSteps = 0;
 }
 
 PFile* SkinSet::OpenEntryCapped(const PString& name, int64_t cap, bool& tooBig) {
@@ -219,7 +222,9 @@ bool SkinSet::ReadMasterSection() {
     }
     bool first = true;
     for (uint32_t i = 0; i < sections.GetCount(); ++i) {
-        SkinScreen* screen = LoadScreenFromSection(sections.Item(i), true, HasBackground());
+        // A file with more Screen lines than any skin set needs is refused at the first one too many.
+        SkinScreen* screen =
+            i < SKIN_MAX_SCREENS ? LoadScreenFromSection(sections.Item(i), true, HasBackground()) : nullptr;
         if (!screen) {
             AddError(PString::Format(u"Failed to load screen from section: %s", sections.Item(i)));
             return false;
@@ -364,12 +369,27 @@ void SkinSet::GetUsableAspectRatio(double& x, double& y) const {
 
 // ---- Errors ----
 
+bool SkinSet::IsErrorListFull() const {
+    return m_errorsDropped || m_errors.GetCount() >= kMaxErrors || m_errorUnits >= kMaxErrorUnits;
+}
+
 void SkinSet::AddError(const PString& text) {
-    if (m_errors.GetCount() < kMaxErrors) m_errors.Add(text);
+    const size_t units = static_cast<size_t>(text.Length());
+    if (IsErrorListFull() || units > kMaxErrorUnits - m_errorUnits) {
+        m_errorsDropped = true;  // until a message is removed
+        return;
+    }
+    m_errors.Add(text);
+    m_errorUnits += units;
 }
 
 void SkinSet::RemoveLastError() {
-    if (!m_errors.IsEmpty()) m_errors.RemoveAt(m_errors.GetCount() - 1);
+    if (m_errors.IsEmpty()) return;
+    const uint32_t last = m_errors.GetCount() - 1;
+    const size_t units = static_cast<size_t>(m_errors.Item(last).Length());
+    m_errorUnits -= units < m_errorUnits ? units : m_errorUnits;
+    m_errors.RemoveAt(last);
+    m_errorsDropped = false;
 }
 
 // ---- Screens ----

@@ -28,6 +28,9 @@ class SkinScreen;
 // Caps on what one archive entry may hold when a skin set is read (inclusive).
 constexpr int64_t SKIN_MAX_TEXT_ENTRY = int64_t(16) << 20;        // INI and text entries
 constexpr int64_t SKIN_MAX_DASHBOARD_ENTRY = int64_t(256) << 20;  // dashboard documents
+// Caps on what one file may make the loader build: list screens of a skin set, objects of a screen.
+constexpr uint32_t SKIN_MAX_SCREENS = 1024;
+constexpr uint32_t SKIN_MAX_SCREEN_OBJECTS = 16384;
 
 class SkinSet {
 public:
@@ -77,7 +80,9 @@ public:
     void GetUsableAspectRatio(double& x, double& y) const;
 
     // ---- Errors ----
+    // Appends a message; beyond 10,000 messages or 16 M characters in all, messages are dropped.
     void AddError(const PString& text);
+    bool IsErrorListFull() const;
     void RemoveLastError();
     bool HasErrors() const { return !m_errors.IsEmpty(); }
     const PString& GetLastError() const { return m_errors.Item(m_errors.GetCount() - 1); }
@@ -136,8 +141,8 @@ public:
 
     // The depth of nested screen object action runs (kept by SkinObject::Execute).
     int& ActionDepth() { return m_actionDepth; }
-    // How many action runs the outermost run now going on has started.
-    int& ActionRuns() { return m_actionRuns; }
+    // The work done by the outermost action run now going on (runs started, list items walked).
+    int& ActionSteps() { return m_actionSteps; }
 
 private:
     bool ReadMasterSection();
@@ -178,5 +183,7 @@ private:
     SkinValueStore m_values;
     SkinUserValues m_userValues;
     int m_actionDepth = 0;
-    int m_actionRuns = 0;
+    int m_actionSteps = 0;
+    size_t m_errorUnits = 0;  // characters held by the error list
+    bool m_errorsDropped = false;
 };

@@ -2,6 +2,7 @@
 of solid rectangles (optionally with ids, state-tracker buttons, text objects and a linear needle), INI
 texts written as given (so odd spellings, BOMs and CRLF stay), and qvtool runners."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -22,6 +23,7 @@ def check(ok, what):
 
 
 def finish():
+    shutil.rmtree(TMP, ignore_errors=True)
     for f in failures:
         print("FAIL:", f)
     print(f"{len(failures)} failure(s)")

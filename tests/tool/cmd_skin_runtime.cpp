@@ -56,11 +56,8 @@ bool ParseSize(const char* text, int& out) {
     return true;
 }
 
-std::string Number(double v) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
-    return buffer;
-}
+// %g with a decimal point whatever the process locale.
+std::string Number(double v) { return PStringA::Format("%g", v).c_str(); }
 
 // Loads the skin set from the archive at path. False (after printing why) only when the archive
 // itself does not open; the load's own result is the skin set's.
@@ -134,6 +131,7 @@ int Info(int argc, char** argv) {
     out += "version=" + OneLine(skinSet.GetVersion()) + "\n";
     out += "title=" + OneLine(skinSet.GetTitle()) + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
     return 0;
 }
 
@@ -286,6 +284,7 @@ int Play(int argc, char** argv) {
         if (status != 0) break;
     }
     std::fwrite(player.out.data(), 1, player.out.size(), stdout);
+    std::fflush(stdout);
     PClearTestClock();
     return status;
 }

@@ -1,0 +1,269 @@
+// The skin set model where the outside checks cannot reach: screen moves and the Screen lines,
+// switching rules, removing and clearing while input or a transition holds a screen, values, hot-key
+// dispatch and the Save refusals.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/putil.h"
+#include "skin_test_util.h"
+#include "skinrt/skindefault.h"
+#include "skinrt/skinobject.h"
+#include "skinrt/skinscreen.h"
+#include "skinrt/skinset.h"
+
+using namespace skintest;
+
+namespace {
+
+std::string Id(SkinScreen* screen) { return screen ? WideToUtf8(screen->GetScreenId().c_str()).c_str() : "-"; }
+
+std::vector<std::string> ListIds(SkinSet& set) {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < set.GetScreenCount(); ++i) out.push_back(Id(set.GetScreen(i)));
+    return out;
+}
+
+// Saves into a memory archive and loads that into `out`.
+bool SaveAndReload(SkinSet& set, SkinSet& out) {
+    auto* memory = new PFileMemoryBuffer();
+    memory->Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW);
+    {
+        PArchiveZip writer;
+        writer.Open(memory, PFILE_ACCESS_WRITE, false);
+        if (set.Save(&writer) != 0) return false;
+        writer.Close();
+    }
+    memory->Seek(0, PFILE_SEEK_START);
+    auto* reader = new PArchiveZip();
+    if (reader->Open(memory, PFILE_ACCESS_READ, true) != PFILE_OK) {
+        delete reader;
+        return false;
+    }
+    return out.Load(reader, SKIN_MASTER_ENTRY, SKIN_MASTER_SECTION, true);
+}
+
+TEST(SkinSetScreens, MovesRewriteScreenLinesWithTheSectionsTheScreensCameFrom) {
+    SkinSet set;
+    SkinSpec spec;
+    spec.ids = {"A", "B", "C"};
+    spec.sections = {"Erste Seite", "second", "THIRD"};
+    ASSERT_TRUE(LoadSkin(set, spec));
+
+    EXPECT_FALSE(set.MoveScreenUp(set.GetScreen(0)));
+    EXPECT_FALSE(set.MoveScreenDown(set.GetScreen(2)));
+    EXPECT_EQ(ScreenLines(set), (std::vector<std::string>{"Erste Seite", "second", "THIRD"}));
+
+    ASSERT_TRUE(set.MoveScreenUp(set.GetScreen(2)));
+    EXPECT_EQ(ListIds(set), (std::vector<std::string>{"A", "C", "B"}));
+    EXPECT_EQ(ScreenLines(set), (std::vector<std::string>{"Erste Seite", "THIRD", "second"}));
+    EXPECT_TRUE(set.IsFirstScreen(set.GetScreen(0)) && set.IsLastScreen(set.GetScreen(2)));
+
+    // The resaved file reads back in the new order.
+    SkinSet reloaded;
+    ASSERT_TRUE(SaveAndReload(set, reloaded));
+    EXPECT_EQ(ListIds(reloaded), (std::vector<std::string>{"A", "C", "B"}));
+    EXPECT_EQ(reloaded.GetErrorCount(), 0u);
+
+    // A section renamed after its screen id (as the editor does) is named by the id from then on.
+    ASSERT_TRUE(set.GetIniFile().RenameSection(u"second", u"B"));
+    ASSERT_TRUE(set.MoveScreenDown(set.GetScreen(0)));
+    EXPECT_EQ(ScreenLines(set), (std::vector<std::string>{"THIRD", "Erste Seite", "B"}));
+    SkinSet again;
+    ASSERT_TRUE(SaveAndReload(set, again));
+    EXPECT_EQ(ListIds(again), (std::vector<std::string>{"C", "A", "B"}));
+}
+
+TEST(SkinSetScreens, NextAndPreviousSkipHiddenAndDisabledScreens) {
+    SkinSet set;
+    SkinSpec spec;
+    spec.ids = {"S0", "S1", "S2", "S3", "S4"};
+    spec.screenLines = {{}, {"Hidden=1"}, {}, {"Disabled=yes"}, {}};
+    ASSERT_TRUE(LoadSkin(set, spec));
+    ASSERT_EQ(Id(set.GetCurrentScreen()), "S0");
+
+    struct Step {
+        bool next, wrap, switched;
+        const char* current;
+    } steps[] = {
+        {true, false, true, "S2"},  {true, false, true, "S4"},  {true, false, false, "S4"},
+        {true, true, true, "S0"},   {false, false, false, "S0"}, {false, true, true, "S4"},
+        {false, true, true, "S2"},
+    };
+    for (const Step& s : steps) {
+        const bool switched = s.next ? set.SwitchToNextScreen(u"None", s.wrap) : set.SwitchToPreviousScreen(u"None", s.wrap);
+        EXPECT_EQ(switched, s.switched) << s.current;
+        EXPECT_EQ(Id(set.GetCurrentScreen()), s.current);
+    }
+    // Hidden screens are reached by id; disabled ones are refused with their message.
+    EXPECT_TRUE(set.SwitchToScreenById(u"s1", u"None"));
+    EXPECT_EQ(Id(set.GetCurrentScreen()), "S1");
+    EXPECT_EQ(Id(set.GetPreviousScreen()), "S2");
+    EXPECT_TRUE(set.SwitchToScreenById(u"S3", u"None"));
+    EXPECT_EQ(Id(set.GetCurrentScreen()), "S1");
+    ASSERT_TRUE(set.HasErrors());
+    EXPECT_EQ(set.GetLastError(), PString(u"Error: can't switch to disabled dashboard screen.\nScreen: S3"));
+    EXPECT_FALSE(set.SwitchToScreenById(u"nowhere", u"None"));
+}
+
+TEST(SkinSetScreens, RemovingTheCurrentScreenPicksTheFirstPlayableOne) {
+    SkinSet set;
+    SkinSpec spec;
+    spec.ids = {"A", "B", "C"};
+    spec.screenLines = {{}, {"Hidden=1"}, {}};
+    spec.masterLines = {"MainScreen=C"};
+    ASSERT_TRUE(LoadSkin(set, spec));
+    ASSERT_TRUE(set.SwitchToScreenById(u"A", u"None"));
+    ASSERT_EQ(Id(set.GetPreviousScreen()), "C");
+    set.RemoveScreen(2);  // the previous screen
+    EXPECT_EQ(set.GetPreviousScreen(), nullptr);
+    set.RemoveScreen(0);  // the current one; only the hidden B is left
+    EXPECT_EQ(set.GetCurrentScreen(), nullptr);
+    EXPECT_EQ(ListIds(set), (std::vector<std::string>{"B"}));
+}
+
+// A surface and context for frames.
+struct Frame {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 32);
+    cairo_t* cr = cairo_create(surface);
+    ~Frame() {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+};
+
+TEST(SkinSetLife, ClearEndsTheCaptureAndTheTransition) {
+    for (int variant = 0; variant < 3; ++variant) {
+        SCOPED_TRACE(variant);
+        SkinSet set;
+        SkinSpec spec;
+        spec.ids = {"A", "B"};
+        spec.screenLines = {{"Object=Btn", "[Btn]", "ObjectId=btn", "ObjectType=Button",
+                             "ObjectAction=SetUserDefinedValueString", "ActionTarget=x", "ActionValue=1"},
+                            {"Object=Btn", "[Btn]", "ObjectId=btn", "ObjectType=Slider"}};
+        spec.dashboards = {ButtonDashboard("btn"), ButtonDashboard("btn")};
+        ASSERT_TRUE(LoadSkin(set, spec));
+        Frame frame;
+        set.Render(frame.cr, 64, 32);
+        ASSERT_TRUE(set.OnPointer(SKIN_POINTER_LEFT_DOWN, 64, 32, 10, 10));
+        ASSERT_TRUE(set.GetPointerTracker().IsCapturing());
+        PSetTestClock(5000);
+        set.SwitchToScreenById(u"B", u"CrossFade");
+        set.Render(frame.cr, 64, 32);  // the transition takes its pictures
+        ASSERT_EQ(set.GetPlayer().GetState(), SKIN_PLAYER_TRANSITION);
+        if (variant == 0) {
+            set.Clear();
+        } else if (variant == 1) {
+            set.RemoveScreen(0);  // the captured screen and the transition's old one
+        } else {
+            ASSERT_TRUE(LoadSkin(set, spec));  // loading again clears first
+        }
+        EXPECT_FALSE(set.GetPointerTracker().IsCapturing());
+        EXPECT_EQ(set.GetTransition().GetFromScreen(), nullptr);
+        EXPECT_NE(set.GetPlayer().GetState(), SKIN_PLAYER_TRANSITION);
+        // Nothing may reach a deleted screen from here on.
+        EXPECT_FALSE(set.OnPointer(SKIN_POINTER_LEFT_UP, 64, 32, 10, 10));
+        set.OnPointer(SKIN_POINTER_MOVE, 64, 32, 12, 12);
+        PSetTestClock(5100);
+        set.Render(frame.cr, 64, 32);
+        PClearTestClock();
+    }
+}
+
+TEST(SkinSetValues, BrightnessClampsOnlyThroughTheSlider) {
+    SkinSet set;
+    SkinValueStore& store = set.GetValueStore();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char16_t* name;
+        double value, brightness;
+    } cases[] = {{u"INTERNAL.BRIGHTNESS", 25, 40},   {u"internal.brightness", 150, 100},
+                 {u"Internal.Brightness", 70, 70},   {u"INTERNAL.BRIGHTNESS", nan, 40},
+                 {u"OTHER", 55, 40},                  {u"INTERNAL.BRIGHTNESS", -1e300, 40}};
+    for (const auto& c : cases) {
+        store.SetValue(c.name, c.value);
+        EXPECT_EQ(store.GetBrightness(), c.brightness);
+    }
+    store.SetBrightness(20);
+    EXPECT_EQ(store.GetValueNumber(u"internal.BRIGHTNESS", 4, 1), 20);
+    EXPECT_EQ(store.GetValueNumber(u"SAE.RPM", 4, 1), 0);
+    EXPECT_EQ(PString(store.GetValueText(u"INTERNAL.BRIGHTNESS", 3, 1)), PString(u""));
+}
+
+TEST(SkinSetValues, UserValuesMatchIgnoringCaseOnTheFirst99Characters) {
+    SkinSet set;
+    SkinUserValues& values = set.GetUserValues();
+    values.SetString(u"MixedCase", u"text");
+    EXPECT_EQ(PString(values.GetString(u"MIXEDCASE")), PString(u"text"));
+    EXPECT_EQ(values.GetNumber(u"mixedcase"), 0);  // only the text was set
+    values.SetNumber(u"mixedCASE", 4.5);
+    EXPECT_EQ(PString(values.GetString(u"mixedcase")), PString(u"text"));
+
+    std::u16string base(99, u'n');
+    values.SetNumber((base + u"first").c_str(), 1);
+    EXPECT_EQ(values.GetNumber((base + u"second").c_str()), 1);
+    EXPECT_EQ(values.GetNumber(base.substr(0, 98).c_str()), 0);
+    const uint32_t count = values.GetCount();
+    values.GetString(u"never seen");  // reading creates the entry
+    EXPECT_EQ(values.GetCount(), count + 1);
+    values.Clear();
+    EXPECT_EQ(values.GetCount(), 0u);
+}
+
+TEST(SkinSetKeys, DispatchGoesToTheFirstObjectWithTheCode) {
+    SkinSet set;
+    SkinSpec spec;
+    spec.ids = {"A"};
+    spec.screenLines = {{"Object=One", "Object=Two", "Object=Three", "[One]", "ObjectId=btn", "ObjectType=Slider",
+                         "HotKey=F1", "[Two]", "ObjectId=btn", "ObjectType=Button", "HotKey=F1",
+                         "ObjectAction=SetUserDefinedValueNumber", "ActionTarget=n", "ActionValue=1", "[Three]",
+                         "ObjectId=btn", "ObjectType=None", "HotKey=No Such Key"}};
+    spec.dashboards = {ButtonDashboard("btn")};
+    ASSERT_TRUE(LoadSkin(set, spec));
+    SkinScreen* screen = set.GetScreen(0);
+    EXPECT_EQ(screen->GetObject(2)->GetHotKey(), 0);
+    EXPECT_FALSE(set.GetHotKeys().DispatchKey(nullptr, screen->GetObject(0)->GetHotKey()));
+    // The slider comes first: the key is taken and nothing runs.
+    EXPECT_TRUE(set.GetHotKeys().DispatchKey(screen, screen->GetObject(0)->GetHotKey()));
+    EXPECT_EQ(set.GetUserValues().GetNumber(u"n"), 0);
+    EXPECT_FALSE(set.GetHotKeys().DispatchKey(screen, 0));
+    EXPECT_EQ(set.GetErrorCount(), 0u);
+}
+
+TEST(SkinSetSave, RefusalsAndTheDefaultSkinSet) {
+    SkinSet empty;
+    PFileMemoryBuffer memory;
+    memory.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW);
+    PArchiveZip archive;
+    ASSERT_EQ(archive.Open(&memory, PFILE_ACCESS_WRITE, false), PFILE_OK);
+    EXPECT_EQ(empty.Save(&archive), 1);
+
+    SkinSet set;
+    ASSERT_TRUE(CreateDefaultSkinSet(set));
+    EXPECT_EQ(set.GetErrorCount(), 0u);
+    EXPECT_TRUE(set.GetSkinSetName().StartsWith(u"Unnamed-"));
+    EXPECT_EQ(set.GetSkinSetName().Length(), 12);
+    EXPECT_EQ(set.GetShortDescription(),
+              PString(u"The short description goes here. It should be around a paragraph in size."));
+    ASSERT_EQ(archive.WriteEntry(u"brantovelis.ini", "x", 1), PFILE_OK);
+    EXPECT_EQ(set.Save(&archive), PFILE_ERR_EXISTS);
+    PString name;
+    int entries = 0;
+    for (bool more = archive.FindFirst(name, u"*"); more; more = archive.FindNext(name)) ++entries;
+    EXPECT_EQ(entries, 1);
+    archive.Close();
+
+    SkinSet reloaded;
+    ASSERT_TRUE(SaveAndReload(set, reloaded));
+    EXPECT_EQ(reloaded.GetSkinSetName(), set.GetSkinSetName());
+    EXPECT_EQ(Id(reloaded.GetBackground()), "BackgroundDashboard");
+    EXPECT_EQ(Id(reloaded.GetForeground()), "ForegroundDashboard");
+    EXPECT_EQ(Id(reloaded.GetMainScreen()), "Dashboard1");
+}
+
+}  // namespace
