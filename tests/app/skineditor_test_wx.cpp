@@ -231,6 +231,10 @@ TEST_F(SkinEditorTest, FailedSavesKeepTheOldFileThePathAndTheChanges) {
     EXPECT_EQ(text, "Error 4 opening file!");
     EXPECT_TRUE(m_frame->IsModified());
     EXPECT_EQ(Title(), "Quorvi Skin Editor - [" + path + " *]");
+    // No path at all.
+    wxTEST_DIALOG(saved = m_frame->SaveToPath(PString()), ExpectMessage(wxID_OK, &text));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(text, "Error 4 opening file!");
 
     // A read-only mount over the file's folder (needs the right to mount; skipped without it).
     const std::string folder = m_dir / "ro";
