@@ -182,7 +182,7 @@ bool SkinEditorFrame::SaveToPath(const PString& path) {
     }
     ReplacementFile replacement(ToWxString(path).utf8_string());
     PFileStdio file;
-    int status = replacement.Create(file);
+    int status = path.IsEmpty() ? PFILE_ERR_OPEN : replacement.Create(file);
     PArchiveZip archive;
     if (status == PFILE_OK) status = archive.Open(&file, PFILE_ACCESS_WRITE, false);
     if (status != PFILE_OK) {

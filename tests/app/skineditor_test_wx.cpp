@@ -8,6 +8,7 @@
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/textdlg.h>
 
 #include <cmath>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "skinpreviewframe.h"
 #include "skinpreviewrenderpanel.h"
 #include "skinrt/skinhotkey.h"
+#include "skinrt/skinobject.h"
 #include "skinrt/skinscreen.h"
 #include "skinrt/skinset.h"
 
@@ -229,6 +231,10 @@ TEST_F(SkinEditorTest, FailedSavesKeepTheOldFileThePathAndTheChanges) {
     EXPECT_EQ(text, "Error 4 opening file!");
     EXPECT_TRUE(m_frame->IsModified());
     EXPECT_EQ(Title(), "Quorvi Skin Editor - [" + path + " *]");
+    // No path at all.
+    wxTEST_DIALOG(saved = m_frame->SaveToPath(PString()), ExpectMessage(wxID_OK, &text));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(text, "Error 4 opening file!");
 
     // A read-only mount over the file's folder (needs the right to mount; skipped without it).
     const std::string folder = m_dir / "ro";
@@ -426,6 +432,148 @@ TEST_F(SkinEditorTest, PreviewPlaysACopyAndTakesEachKeyStrokeOnce) {
     key(wxEVT_CHAR, 1, true);
     key(wxEVT_KEY_UP, 'A', true);
     EXPECT_EQ(current(), "C");
+}
+
+// A lost mouse capture ends the gesture as a release where the pointer was last seen.
+TEST_F(SkinEditorTest, PreviewTreatsALostCaptureAsARelease) {
+    MakeFrame();
+    const std::string box =
+        "<?xml version=\"1.0\"?><kvt_ymbra_tree><kvt_ymbraboard major_version=\"1\" minor_version=\"0\" "
+        "open_password=\"\" edit_password=\"\"><ymbraboard_object><ymbra_object><ymbra_object_type>1"
+        "</ymbra_object_type><ymbra_object_properties><visible>yes</visible></ymbra_object_properties>"
+        "<ymbra_object_children><ymbra_object><ymbra_object_type>2</ymbra_object_type><ymbra_object_properties>"
+        "<visible>yes</visible><offset_x>0</offset_x><offset_y>0</offset_y><rotation_angle>0</rotation_angle>"
+        "<rotation_point><x>50</x><y>50</y></rotation_point><scale_x>1</scale_x><scale_y>1</scale_y>"
+        "<enable_clipping>no</enable_clipping></ymbra_object_properties><ymbra_object_children><ymbra_object><ymbra_object_type>"
+        "102</ymbra_object_type><ymbra_object_properties><visible>yes</visible><object_id>Box</object_id>"
+        "<center_point><x>50</x><y>50</y></center_point><width_and_height><x>100</x><y>100</y>"
+        "</width_and_height><rect_brush><style>2</style><color><red>200</red><green>0</green><blue>0</blue>"
+        "<alpha>255</alpha></color></rect_brush></ymbra_object_properties><ymbra_object_children/>"
+        "</ymbra_object></ymbra_object_children></ymbra_object></ymbra_object_children></ymbra_object>"
+        "</ymbraboard_object></kvt_ymbraboard></kvt_ymbra_tree>";
+    std::map<std::string, std::string> entries = FourScreens();
+    entries["A.ini"] =
+        "[Screen]\nScreenId=A\nObject=Box\n\n[Box]\nObjectId=Box\nObjectType=Button\nObjectAction=SwitchScreen\n"
+        "ActionTarget=$SPECIAL_TARGET_NEXT_SCREEN$\nTransitionEffect=None\n";
+    entries["A.qvx"] = box;
+    const std::string path = m_dir / "box.qvxs";
+    ASSERT_TRUE(app_test::WriteArchive(path, entries));
+    m_frame->OpenPath(wxString::FromUTF8(path));
+    ASSERT_TRUE(m_frame->GetSkinSet().IsLoaded());
+    SkinPreviewFrame* preview = m_frame->OpenPreview();
+    ASSERT_TRUE(preview);
+    m_windows.push_back(preview);
+    SkinPreviewRenderPanel* panel = preview->GetRenderPanel();
+    SkinSet& played = panel->GetSkinSet();
+    RunUntil([&] { return panel->IsShownOnScreen(); }, 2000);
+    Settle(100);
+
+    EXPECT_EQ(played.GetErrorCount(), 0u);
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(wxPoint(20, 20));
+    down.SetEventObject(panel);
+    panel->ProcessWindowEvent(down);
+    EXPECT_TRUE(played.GetPointerTracker().IsCapturing());
+    wxMouseCaptureLostEvent lost(panel->GetId());
+    lost.SetEventObject(panel);
+    panel->ProcessWindowEvent(lost);
+    EXPECT_FALSE(played.GetPointerTracker().IsCapturing());
+    Settle(80);
+    ASSERT_TRUE(played.GetCurrentScreen());
+    EXPECT_EQ(ToWxString(played.GetCurrentScreen()->GetScreenId()), "B");  // released over the button: a click
+    // A release after the loss changes nothing and releases no capture it does not hold.
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(wxPoint(20, 20));
+    up.SetEventObject(panel);
+    panel->ProcessWindowEvent(up);
+    EXPECT_FALSE(panel->HasCapture());
+    EXPECT_EQ(ToWxString(played.GetCurrentScreen()->GetScreenId()), "B");
+}
+
+// The grids read the model: an empty name shows a generated one, a stored 0 ratio its default, and the
+// Object grid reads the object's own section, whatever its name.
+TEST_F(SkinEditorTest, GridsShowTheModelAndTheObjectsOwnSection) {
+    MakeFrame();
+    std::map<std::string, std::string> entries = FourScreens();
+    entries["brantovelis.ini"] =
+        "[Brantovelis]\nSkinSetName=\nVersion=3\nTitle=T\nScreen=A\nScreen=B\nMainScreen=Nowhere\n"
+        "DesiredAspectRatioX=0\nDesiredAspectRatioY=10\n"
+        "[A]\nIniFile=A.ini\nDashboardFile=A.qvx\n[B]\nIniFile=B.ini\nDashboardFile=B.qvx\n";
+    entries["A.ini"] =
+        "[Screen]\nScreenId=A\nObject=First Section\nObject=Other\n\n"
+        "[First Section]\nObjectId=Btn\nObjectType=None\nObjectAction=SomethingOnlyTheRuntimeKnows\nHotKey=Ctrl+F5\n"
+        "RefreshPidList=yes\n\n[Btn]\nObjectId=Decoy\nObjectAction=HideObject\n\n"
+        "[Other]\nObjectId=btn\nObjectType=None\n";
+    const std::string path = m_dir / "grids.qvxs";
+    ASSERT_TRUE(app_test::WriteArchive(path, entries));
+    std::string text;
+    // MainScreen names no screen: the load goes on and lists that.
+    wxTEST_DIALOG(m_frame->OpenPath(wxString::FromUTF8(path)), ExpectMessage(wxID_OK, &text).Optional());
+    ASSERT_TRUE(m_frame->GetSkinSet().IsLoaded());
+
+    std::vector<std::string> general = Rows(m_frame->GetGeneralGrid());
+    ASSERT_EQ(general.size(), 9u);
+    EXPECT_EQ(general[0].substr(0, 28), "Skin Set Identifier=Unnamed-");
+    EXPECT_TRUE(m_frame->GetSkinSet().GetSkinSetName().IsEmpty());  // not stored until a change
+    EXPECT_EQ(general[6], "Main Screen=A");  // a value naming no screen shows the first
+    EXPECT_EQ(general[7], "Desired Aspect Ratio X=16");
+    EXPECT_EQ(general[8], "Desired Aspect Ratio Y=10");
+    wxTextValidator* version =
+        dynamic_cast<wxTextValidator*>(m_frame->GetGeneralGrid()->GetPropertyByName("Version")->GetValidator());
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->IsValid("1.25"), wxString());
+    EXPECT_NE(version->IsValid("1.2b"), wxString());
+
+    m_frame->GetScreenList()->SelectItem(2);
+    wxListBox* objects = m_frame->GetObjectList();
+    ASSERT_EQ(objects->GetCount(), 2u);
+    EXPECT_EQ(objects->GetString(0), "Btn");
+    EXPECT_TRUE(Rows(m_frame->GetObjectGrid()).empty());
+    // Either of two ids that differ only in case selects the first object.
+    objects->SetSelection(1);
+    wxCommandEvent select(wxEVT_LISTBOX, SkinEditorFrame::ID_OBJECT_LIST);
+    select.SetEventObject(objects);
+    objects->ProcessWindowEvent(select);
+    EXPECT_EQ(ToWxString(m_frame->GetSelectedObject()->GetSectionName()), "First Section");
+    std::vector<std::string> rows = Rows(m_frame->GetObjectGrid());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Object Id=Btn", "Object Type=None",
+                                              "Object Action=SomethingOnlyTheRuntimeKnows", "Action Target=",
+                                              "Action Value=", "Transition Effect=", "Hot Key=Ctrl+F5",
+                                              "Refresh PID List=True", "Needle Id=", "Mapping Type=",
+                                              "Mapping Target="}));
+    wxPGChoices targets = m_frame->GetObjectGrid()->GetPropertyByName("ActionTarget")->GetChoices();
+    ASSERT_EQ(targets.GetCount(), 4u);
+    EXPECT_EQ(targets.GetLabel(0), "A");
+    EXPECT_EQ(targets.GetLabel(3), "$SPECIAL_TARGET_PREVIOUS_SCREEN$");
+    EXPECT_EQ(m_frame->GetObjectGrid()->GetPropertyByName("HotKey")->GetChoices().GetCount(), 272u);
+    EXPECT_EQ(m_frame->GetObjectGrid()->GetPropertyByName("ObjectAction")->GetChoices().GetCount(), 16u);
+}
+
+TEST_F(SkinEditorTest, PasswordPromptAnswersTheTypedText) {
+    class Answer : public wxExpectModalBase<wxPasswordEntryDialog, Answer> {
+    public:
+        Answer(const char* text, int id) : m_text(text), m_id(id) {}
+
+    protected:
+        int OnInvoked(wxPasswordEntryDialog* dialog) const override {
+            dialog->SetValue(m_text);
+            return m_id;
+        }
+
+    private:
+        const char* m_text;
+        int m_id;
+    };
+    PString answer;
+    bool ok = false;
+    wxTEST_DIALOG(ok = PGetUiHooks().AskPassword(u"This Dashboard Requires a Password", u"Password:", answer),
+                  Answer("s3cret", wxID_OK));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(ToWxString(answer), "s3cret");
+    wxTEST_DIALOG(ok = PGetUiHooks().AskPassword(u"This Dashboard Requires a Password", u"Password:", answer),
+                  Answer("typed", wxID_CANCEL));
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(answer.IsEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,343 @@
+"""The editor run through `qvtool app` under its own X server and window manager, driven with real key
+strokes (xdotool): open a skin set, check the thumbnail list and the grids, preview it, save it and check
+the archive with zipfile, fail to open a file that is no zip, quit. Screenshots are checked for colours;
+with QV_SCREENSHOT_DIR set, the two of the editor and the preview are copied there (docs/screenshots)."""
+import os
+import select
+import shutil
+import struct
+import subprocess
+import sys
+import time
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "skinrt"))
+import skinfixture as fx  # noqa: E402
+from skinfixture import check, finish, path  # noqa: E402
+
+if not shutil.which("Xvfb") or not shutil.which("xdotool") or not shutil.which("openbox"):
+    print("SKIP: Xvfb, xdotool or openbox missing")
+    sys.exit(0)
+
+procs = []
+
+
+def start_x():
+    r, w = os.pipe()
+    x = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                         pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    procs.append(x)
+    number = b""
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([r], [], [], 20)
+        if not ready:
+            raise SystemExit("Xvfb did not start")
+        chunk = os.read(r, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(r)
+    return ":" + number.decode().strip()
+
+
+DISPLAY = start_x()
+ENV = dict(os.environ, DISPLAY=DISPLAY, XDG_CONFIG_HOME=path("config"), HOME=path("home"),
+           ASAN_OPTIONS="detect_leaks=0", NO_AT_BRIDGE="1", GTK_A11Y="none", GSETTINGS_BACKEND="memory",
+           XDG_DATA_HOME=path("data"), XDG_CACHE_HOME=path("cache"))
+os.makedirs(path("home"))
+procs.append(subprocess.Popen(["openbox"], env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+time.sleep(0.5)
+
+
+def xdo(*args, timeout=30):
+    p = subprocess.run(["xdotool", *map(str, args)], env=ENV, capture_output=True, timeout=timeout)
+    return p.stdout.decode().strip()
+
+
+def find_window(name, timeout=20):
+    end = time.time() + timeout
+    while time.time() < end:
+        ids = xdo("search", "--onlyvisible", "--name", name).split()
+        if ids:
+            return ids[-1]
+        time.sleep(0.2)
+    return None
+
+
+def screenshot(window, name):
+    out = path(name)
+    subprocess.run(["import", "-display", DISPLAY, "-window", window, "-depth", "8", "PNG32:" + out], env=ENV, check=True,
+                   timeout=60)
+    return out
+
+
+class App:
+    def __init__(self):
+        self.errors = open(path("app-stderr.txt"), "w+b")
+        self.p = subprocess.Popen([fx.QVTOOL, "app"], env=ENV, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  stderr=self.errors)
+        self.buffer = b""
+
+    def stderr(self):
+        self.errors.seek(0)
+        return self.errors.read().decode("utf-8", "replace")
+
+    def ask(self, command, timeout=30):
+        try:
+            self.p.stdin.write((command + "\n").encode())
+            self.p.stdin.flush()
+        except BrokenPipeError:
+            err = self.stderr()
+            raise SystemExit(f"the editor ended before {command!r}: {err[:2500]}")
+        lines = []
+        end = time.time() + timeout
+        fd = self.p.stdout.fileno()
+        while time.time() < end:
+            while b"\n" in self.buffer:
+                line, _, self.buffer = self.buffer.partition(b"\n")
+                line = line.decode("utf-8")
+                if line == "end":
+                    return lines
+                lines.append(line)
+            ready, _, _ = select.select([fd], [], [], 0.5)
+            if ready:
+                chunk = os.read(fd, 65536)
+                if not chunk:
+                    break
+                self.buffer += chunk
+        check(False, f"no answer to {command!r} (got {lines})")
+        return lines
+
+    def wait_title(self, want, timeout=20):
+        end = time.time() + timeout
+        title = None
+        while time.time() < end:
+            title = self.ask("title")
+            if title == [want]:
+                return True
+            time.sleep(0.2)
+        return check(False, f"title {title!r}, wanted {want!r}")
+
+
+def close_window(window, name):
+    """Closes a window as a user does (the window manager's close request), so the toolkit destroys it."""
+    xdo("windowactivate", "--sync", window)
+    xdo("key", "alt+F4")
+    end = time.time() + 10
+    while time.time() < end and find_window(name, timeout=0.2):
+        time.sleep(0.2)
+    check(find_window(name, timeout=0.2) is None, f"{name} closed")
+
+
+def choose_file(dialog_name, file_path):
+    """Types a path into the toolkit's file chooser and confirms it."""
+    dialog = find_window(dialog_name)
+    if not check(dialog is not None, f"no dialog {dialog_name!r}"):
+        return
+    time.sleep(0.5)
+    xdo("key", "--clearmodifiers", "ctrl+l")
+    time.sleep(0.3)
+    xdo("type", "--delay", "20", file_path)
+    time.sleep(0.5)
+    xdo("key", "Return")
+    end = time.time() + 10
+    while time.time() < end and find_window(dialog_name, timeout=0.5):
+        xdo("key", "Return")  # the completion pop-up may take the first one
+        time.sleep(0.5)
+
+
+# ---- A skin set with content: a background, no foreground, three screens (the last one disabled) ----
+
+# Where the editor's controls are in its window (a maximised frame of 1600 x 1000 under openbox).
+PREVIEW_BUTTON = (300, 69)
+TITLE_CELL = (571, 174)
+OBJECT_LIST_EMPTY = (300, 900)
+
+RED, GREEN, BLUE, YELLOW = (220, 30, 30), (30, 180, 60), (40, 70, 220), (240, 200, 20)
+os.makedirs(path("real"))
+board_main = fx.dashboard(fx.rect(50, 50, 80, 60, RED), fx.rect(25, 80, 30, 20, YELLOW), fx.text("t", 50, 12, "Speed"),
+                          fx.text("u", 50, 30, "88 km/h"), fx.linear_needle("n", 15, 92, 85, 92, 0, 100))
+skin = fx.simple_skin(
+    "real/set.qvxs",
+    [("Main", ["Object=Go", "", "[Go]", "ObjectId=Go", "ObjectType=None", "HotKey=N",
+               "ObjectAction=SwitchScreen", "ActionTarget=$SPECIAL_TARGET_NEXT_SCREEN$",
+               "TransitionEffect=None"], board_main),
+     ("Second", [], fx.solid(GREEN)),
+     ("Third", ["Disabled=Yes"], fx.solid(YELLOW))],
+    master_extra=["MainScreen=Main", "DesiredAspectRatioX=800", "DesiredAspectRatioY=480"],
+    background=("Back", [], fx.solid(BLUE)),
+    extra_entries=[("short_description.txt", b"\xef\xbb\xbfShort\r\ntext"), ("long_description.txt", b"Long"),
+                   ("tags.txt", b"road,track")])
+original_bytes = open(skin, "rb").read()
+notzip = path("bad/text.qvxs")
+os.makedirs(os.path.dirname(notzip))
+with open(notzip, "w") as f:
+    f.write("not a zip archive")
+
+app = App()
+try:
+    editor = find_window("Quorvi Skin Editor")
+    check(editor is not None, "the editor window did not appear")
+    app.wait_title("Quorvi Skin Editor - [New File]")
+    check(app.ask("modified") == ["0"], "a new skin set is not modified")
+    check(app.ask("list") == ["0 BackgroundDashboard crossed=0 selected=0", "1 ForegroundDashboard crossed=0 selected=0",
+                              "2 Dashboard1 crossed=0 selected=0"], "default list")
+    general = app.ask("grid general")
+    check(len(general) == 9 and general[0].startswith("Skin Set Identifier=Unnamed-") and
+          general[1:3] == ["Version=1.0", "Title=Untitled"] and general[5] == "Tags=" and
+          general[6:] == ["Main Screen=Dashboard1", "Desired Aspect Ratio X=16", "Desired Aspect Ratio Y=9"],
+          f"default general grid {general}")
+    check(app.ask("grid screen") == [] and app.ask("grid object") == [], "nothing selected: empty grids")
+
+    # The default skin set previews as its grey dashboards: 16:9 at 483 x 272.
+    xdo("windowactivate", "--sync", editor)
+    xdo("mousemove", "--window", editor, PREVIEW_BUTTON[0], PREVIEW_BUTTON[1])
+    xdo("click", "1")
+    preview = find_window("Quorvi Skin Set Preview")
+    if check(preview is not None, "the preview window of the default set did not appear"):
+        time.sleep(1.0)
+        geometry = xdo("getwindowgeometry", preview)
+        check("483x272" in geometry, f"default preview client size {geometry}")
+        w, h, rows = fx.pixels(screenshot(preview, "default-preview.png"))
+        grey = rows[h // 2][w // 2][:3]
+        check(grey[0] == grey[1] == grey[2] and 60 < grey[0] < 200, f"default preview is grey: {grey}")
+        check(rows[h - 10][10][:3] == grey, "the whole default preview is one grey")
+        close_window(preview, "Quorvi Skin Set Preview")
+
+    # Open the skin set with Ctrl+O.
+    xdo("windowactivate", "--sync", editor)
+    xdo("key", "--clearmodifiers", "ctrl+o")
+    choose_file("Load Dashboard Skin Set", skin)
+    app.wait_title(f"Quorvi Skin Editor - [{skin}]")
+    check(app.ask("list") == ["0 Back crossed=0 selected=0", "1 - crossed=1 selected=0", "2 Main crossed=0 selected=0",
+                              "3 Second crossed=0 selected=0", "4 Third crossed=1 selected=0"],
+          f"list of the opened set {app.ask('list')}")
+    general = app.ask("grid general")
+    check(general == ["Skin Set Identifier=Test", "Version=2.0", "Title=Test Set", "Short Description=\ufeffShort\r\\ntext",
+                      "Long Description=Long", "Tags=road,track", "Main Screen=Main", "Desired Aspect Ratio X=800",
+                      "Desired Aspect Ratio Y=480"], f"general grid {general}")
+    check(app.ask("select 2") == [], "select answers only end")
+    check(app.ask("grid screen") == ["Dashboard Id=Main", "Disabled=0", "Hidden=0", "Disable Pre-rendering=0"],
+          "screen grid of Main")
+    check(app.ask("list")[2].endswith("selected=1"), "entry 2 selected")
+    app.ask("select 4")
+    check(app.ask("grid screen") == ["Dashboard Id=Third", "Disabled=1", "Hidden=0", "Disable Pre-rendering=0"],
+          "screen grid of Third")
+    app.ask("select 1")
+    check(app.ask("grid screen") == [], "no foreground: empty screen grid")
+    app.ask("select 2")
+    check(app.ask("modified") == ["0"], "selecting changes nothing")
+
+    # The thumbnails: Main shows its red rectangle over nothing else; the disabled Third is crossed in red.
+    time.sleep(0.5)
+    shot = screenshot(editor, "editor.png")
+    if os.environ.get("QV_SCREENSHOT_DIR"):
+        shutil.copy(shot, os.path.join(os.environ["QV_SCREENSHOT_DIR"], "skin-editor.png"))
+    w, h, rows = fx.pixels(shot)
+    flat = [px[:3] for row in rows for px in row]
+    check(sum(1 for p in flat if p == RED) > 2000, "the red rectangle of Main in its thumbnail")
+    check(sum(1 for p in flat if p == GREEN) > 10000, "the green thumbnail of Second")
+    check(sum(1 for p in flat if p[0] == p[1] == p[2] and 180 <= p[0] < 250) > 300,
+          "the light grey lattice behind Main's transparent screen")
+    check(sum(1 for p in flat if p == (255, 0, 0)) > 100, "red crosses")
+    check(sum(1 for p in flat if p == (128, 128, 128)) > 10000, "the grey list background")
+
+    # Preview (a click on its button): a window of 800 x 480 showing Main over the blue background.
+    xdo("windowactivate", "--sync", editor)
+    xdo("mousemove", "--window", editor, PREVIEW_BUTTON[0], PREVIEW_BUTTON[1])
+    xdo("click", "1")
+    preview = find_window("Quorvi Skin Set Preview")
+    if check(preview is not None, "the preview window did not appear"):
+        time.sleep(1.0)
+        geometry = xdo("getwindowgeometry", preview)
+        check("800x480" in geometry, f"preview client size {geometry}")
+        shot = screenshot(preview, "preview.png")
+        if os.environ.get("QV_SCREENSHOT_DIR"):
+            shutil.copy(shot, os.path.join(os.environ["QV_SCREENSHOT_DIR"], "preview.png"))
+        w, h, rows = fx.pixels(shot)
+        check(rows[h // 2][w // 2][:3] == RED, f"preview centre {rows[h // 2][w // 2]}")
+        check(rows[5][5][:3] == BLUE, f"preview corner {rows[5][5]}")
+        # N switches to the next screen, once per stroke: Second (green), not Third.
+        xdo("windowactivate", "--sync", preview)
+        xdo("key", "n")
+        time.sleep(0.6)
+        shot = screenshot(preview, "preview2.png")
+        w, h, rows = fx.pixels(shot)
+        check(rows[h // 2][w // 2][:3] == GREEN, f"after N the preview shows Second: {rows[h // 2][w // 2]}")
+        close_window(preview, "Quorvi Skin Set Preview")
+
+    # Change the title in the grid: a click on its value cell, new text, Return.
+    xdo("windowactivate", "--sync", editor)
+    xdo("mousemove", "--window", editor, TITLE_CELL[0], TITLE_CELL[1])
+    xdo("click", "1")
+    time.sleep(0.5)
+    xdo("key", "ctrl+a")
+    xdo("type", "--delay", "20", "Edited title")
+    xdo("key", "Return")
+    time.sleep(0.5)
+    # Out of the grid editor (it keeps the keys): a click on the empty part of the object list.
+    xdo("mousemove", "--window", editor, OBJECT_LIST_EMPTY[0], OBJECT_LIST_EMPTY[1])
+    xdo("click", "1")
+    time.sleep(0.3)
+    check(app.ask("modified") == ["1"], "modified after the title edit")
+    app.wait_title(f"Quorvi Skin Editor - [{skin} *]")
+    check(app.ask("grid general")[2] == "Title=Edited title", f"title row {app.ask('grid general')[2:3]}")
+
+    # Save with Ctrl+S: the file is rewritten in place.
+    xdo("windowactivate", "--sync", editor)
+    xdo("key", "--clearmodifiers", "ctrl+s")
+    time.sleep(1.5)
+    app.wait_title(f"Quorvi Skin Editor - [{skin}]")
+    with zipfile.ZipFile(skin) as z:
+        names = z.namelist()
+        check(names == ["brantovelis.ini", "Back.ini", "Back.qvx", "Main.ini", "Main.qvx", "Second.ini", "Second.qvx",
+                        "Third.ini", "Third.qvx", "short_description.txt", "long_description.txt", "tags.txt",
+                        "preview.png"], f"entry order {names}")
+        master = z.read("brantovelis.ini")
+        check(b"Title=Edited title\r\n" in master, "the edited title saved")
+        check(b"\r\n" in master and b"\n" not in master.replace(b"\r\n", b""), "CRLF master configuration")
+        check(b"Screen=Main\r\nScreen=Second\r\nScreen=Third\r\n" in master, f"screen lines {master!r}")
+        check(z.read("Main.ini").count(b"\r\n") >= 3 and b"\n" not in z.read("Main.ini").replace(b"\r\n", b""),
+              "CRLF screen configuration")
+        check(z.read("short_description.txt") == b"\xef\xbb\xbfShort\r\ntext", "short description byte-exact")
+        check(z.read("tags.txt") == b"road,track", "tags byte-exact")
+        png = z.read("preview.png") if "preview.png" in names else b""
+        size = struct.unpack(">II", png[16:24]) if len(png) >= 24 else None
+        check(png[:8] == b"\x89PNG\r\n\x1a\n" and size == (100, 60), f"preview.png 100 x 60: {size}")
+    check(not [n for n in os.listdir(os.path.dirname(skin)) if n != "set.qvxs"], "no temporary file left")
+
+    # Open a file that is no zip archive: the message, then a new file title (the path is cleared).
+    xdo("windowactivate", "--sync", editor)
+    xdo("key", "--clearmodifiers", "ctrl+o")
+    choose_file("Load Dashboard Skin Set", notzip)
+    box = find_window("Failed to load Quorvi skin set!")
+    if check(box is not None, "no message box after opening a file that is no zip"):
+        time.sleep(0.3)
+        xdo("windowactivate", "--sync", box)
+        xdo("key", "Return")
+    app.wait_title("Quorvi Skin Editor - [New File]")
+    check(app.ask("modified") == ["0"], "not modified after a failed open")
+
+    check(app.ask("quit") == [], "quit answers end")
+    try:
+        rc = app.p.wait(timeout=30)
+        err = app.stderr()
+        check(rc == 0, f"exit status {rc}: {err[-800:]}")
+        check("Sanitizer" not in err and "runtime error" not in err, f"sanitizer report {err[-800:]}")
+    except subprocess.TimeoutExpired:
+        check(False, "the editor did not end after quit")
+    conf = path("config/Quorvi/Quorvi.conf")
+    check(os.path.exists(conf) and "Varnep_Width=" in open(conf).read(), "window placement written")
+    check(os.listdir(path("home")) == [], f"nothing written into HOME: {os.listdir(path('home'))}")
+finally:
+    if app.p.poll() is None:
+        app.p.kill()
+        app.p.wait()
+    for p in reversed(procs):
+        p.terminate()
+        try:
+            p.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            p.kill()
+finish()
