@@ -17,6 +17,7 @@
 #include "dashobjectview.h"
 #include "floatingstatusframe.h"
 #include "embeddedicons.h"
+#include "filechoice.h"
 #include "needletesterframe.h"
 #include "xyposframe.h"
 #include "platform/pconfig_wx.h"
@@ -618,8 +619,7 @@ bool DashEditFrame::DoSaveAs() {
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
     if (dialog.ShowModal() != wxID_OK) return false;
     wxString path = dialog.GetPath();
-    // GTK does not add the extension of the chosen file type.
-    if (dialog.GetFilterIndex() == 0 && wxFileName(path).GetExt().empty()) path += wxS(".qvx");
+    if (dialog.GetFilterIndex() == 0 && !CompleteSavePath(this, path, wxS("qvx"))) return false;
     if (!WriteToPath(path)) return false;
     if (!m_embedded) {
         m_fileName = path;

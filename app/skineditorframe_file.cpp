@@ -17,6 +17,7 @@
 
 #include "base/parchive.h"
 #include "base/pfile.h"
+#include "filechoice.h"
 #include "platform/pstring_wx.h"
 #include "platform/uihooks.h"
 #include "skineditorframe.h"
@@ -166,8 +167,7 @@ bool SkinEditorFrame::SaveSkinSetAs() {
     if (dialog.ShowModal() != wxID_OK) return false;
     wxString path = ChosenPath(dialog);
     if (path.IsEmpty()) return false;
-    // The toolkit does not add the extension of the chosen type.
-    if (!path.IsEmpty() && wxFileName(path).GetExt().IsEmpty()) path += wxS(".qvxs");
+    if (!CompleteSavePath(this, path, wxS("qvxs"))) return false;
     return SaveToPath(ToPString(path));
 }
 

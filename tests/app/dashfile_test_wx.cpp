@@ -96,6 +96,22 @@ TEST_F(FileCommandTest, SaveOfANewDashboardAsksForAPath) {
     EXPECT_EQ(ReadBack(path + ".qvx")->GetFirstChild()->GetChildCount(), 2u);
 }
 
+// A name typed without extension meets a file only once ".qvx" is added, after the chooser asked its
+// own question: the editor asks again, and "No" writes nothing.
+TEST_F(FileCommandTest, AddedExtensionAsksBeforeReplacingAFile) {
+    AddLine();
+    const std::string existing = Write("panel.qvx", "keep me");
+    bool saved = true;
+    wxTEST_DIALOG(saved = frame->DoSaveAs(), ExpectFile(Path("panel")), wxExpectModal<wxMessageDialog>(wxID_NO));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadAll(existing), "keep me");
+    EXPECT_TRUE(IsMarked());
+
+    wxTEST_DIALOG(saved = frame->DoSaveAs(), ExpectFile(Path("panel")), wxExpectModal<wxMessageDialog>(wxID_YES));
+    EXPECT_TRUE(saved);
+    ASSERT_NE(ReadBack(existing), nullptr);
+}
+
 // A failed write shows "Error", keeps the modified mark and leaves the previous file as it was; the
 // save prompt then does not let the close go on.
 TEST_F(FileCommandTest, FailedSaveKeepsTheChangesAndTheOldFile) {
