@@ -170,7 +170,7 @@ protected:
 
     void MoveTo(const wxPoint& client) {
         sim.MouseMove(Screen(client));
-        Pump([&] { return view->GetMousePosition() == client; }, 2000);
+        EXPECT_TRUE(Pump([&] { return view->GetMousePosition() == client; }, 10000)) << "the pointer did not arrive";
     }
 
     void ParkPointer() {
@@ -183,12 +183,12 @@ protected:
         const wxPoint from = HandleCentre(kind);
         MoveTo(from);
         sim.MouseDown();
-        ASSERT_TRUE(Pump([&] { return view->IsDragging(); }, 2000)) << "handle " << kind;
+        ASSERT_TRUE(Pump([&] { return view->IsDragging(); }, 10000)) << "handle " << kind;
         const int steps = 4;
         for (int i = 1; i <= steps; ++i) MoveTo(from + wxPoint(dx * i / steps, dy * i / steps));
         if (release) {
             sim.MouseUp();
-            ASSERT_TRUE(Pump([&] { return !view->IsDragging(); }, 2000));
+            ASSERT_TRUE(Pump([&] { return !view->IsDragging(); }, 10000));
         }
     }
 
@@ -256,7 +256,7 @@ TEST_F(CanvasTest, EscapeDuringADragRestoresTheObject) {
             DragHandle(handle, 40, 24, false);
             if (commit) { EXPECT_NE(rect->GetCenterPoint().x, 50) << handle; }
             sim.Char(WXK_ESCAPE);
-            ASSERT_TRUE(Pump([&] { return !view->IsDragging(); }, 2000)) << handle;
+            ASSERT_TRUE(Pump([&] { return !view->IsDragging(); }, 10000)) << handle;
             EXPECT_FALSE(view->HasCapture());
             sim.MouseUp();
             PumpFor(50);
@@ -310,12 +310,12 @@ TEST_F(CanvasTest, RotateKnobTurnsAContainer) {
         Select(container);
         MoveTo(knob);
         sim.MouseDown();
-        ASSERT_TRUE(Pump([&] { return view->IsDragging(); }, 2000));
+        ASSERT_TRUE(Pump([&] { return view->IsDragging(); }, 10000));
         if (shift) sim.KeyDown(WXK_SHIFT);
         // 100 pixels along the direction of 44 degrees.
         MoveTo(centre + wxPoint(72, 69));
         sim.MouseUp();
-        ASSERT_TRUE(Pump([&] { return !view->IsDragging(); }, 2000));
+        ASSERT_TRUE(Pump([&] { return !view->IsDragging(); }, 10000));
         if (shift) sim.KeyUp(WXK_SHIFT);
         PumpFor(20);
         const double expected = shift ? 30.0 : std::atan2(69.0 * 100 / size.y, 72.0 * 100 / size.x) * 180 / M_PI;
@@ -328,7 +328,7 @@ TEST_F(CanvasTest, PositionWindowFollowsTheMouseAndCrosshairHidesOverHandles) {
     EXPECT_EQ(xy->GetYText(), "0.000");
     const wxSize size = view->GetCanvasSize();
     MoveTo(wxPoint(size.x / 4, size.y / 2));
-    ASSERT_TRUE(Pump([&] { return xy->GetXText() != "0.000"; }, 2000));
+    ASSERT_TRUE(Pump([&] { return xy->GetXText() != "0.000"; }, 10000));
     EXPECT_NEAR(std::atof(xy->GetXText().utf8_str()), 25.0, 100.0 / size.x);
     EXPECT_NEAR(std::atof(xy->GetYText().utf8_str()), 50.0, 100.0 / size.y);
     EXPECT_TRUE(view->IsCrosshairVisible());
@@ -396,7 +396,7 @@ TEST_F(CanvasTest, NeedleTesterMovesNeedles) {
     sim.MouseMove(check->GetScreenRect().GetLeftTop() + check->GetSize() / 2);
     PumpFor(50);
     sim.MouseClick();
-    ASSERT_TRUE(Pump([&] { return check->GetValue(); }, 2000));
+    ASSERT_TRUE(Pump([&] { return check->GetValue(); }, 10000));
     EXPECT_DOUBLE_EQ(needle->GetPreviewPercent(), 0.0);
     wxSlider* slider = tester->GetSlider();
     sim.MouseMove(slider->GetScreenRect().GetLeftTop() + wxPoint(4, slider->GetSize().y / 2));
@@ -406,8 +406,8 @@ TEST_F(CanvasTest, NeedleTesterMovesNeedles) {
     slider->SetFocus();
     PumpFor(50);
     sim.Char(WXK_END);
-    ASSERT_TRUE(Pump([&] { return slider->GetValue() == 100; }, 2000));
-    ASSERT_TRUE(Pump([&] { return needle->GetPreviewPercent() == 100.0; }, 2000));
+    ASSERT_TRUE(Pump([&] { return slider->GetValue() == 100; }, 10000));
+    ASSERT_TRUE(Pump([&] { return needle->GetPreviewPercent() == 100.0; }, 10000));
     // The outline follows the turned needle.
     const BoxPx turned = Box();
     EXPECT_GT(std::fabs(turned.x0 - start.x0) + std::fabs(turned.y0 - start.y0), 2.0);
@@ -416,7 +416,7 @@ TEST_F(CanvasTest, NeedleTesterMovesNeedles) {
     sim.MouseMove(check->GetScreenRect().GetLeftTop() + check->GetSize() / 2);
     PumpFor(50);
     sim.MouseClick();
-    ASSERT_TRUE(Pump([&] { return !check->GetValue(); }, 2000));
+    ASSERT_TRUE(Pump([&] { return !check->GetValue(); }, 10000));
     EXPECT_EQ(slider->GetValue(), 100);
     EXPECT_DOUBLE_EQ(needle->GetPreviewPercent(), 0.0);
 

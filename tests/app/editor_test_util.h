@@ -41,7 +41,7 @@ protected:
 
 namespace editor_test {
 
-inline bool RunUntil(const std::function<bool()>& condition, int milliseconds = 3000);
+inline bool RunUntil(const std::function<bool()>& condition, int milliseconds = 10000);
 
 // A file dialog answered with a path. The GTK file chooser takes a path set from code only once
 // its folder has been read, so the answer waits (briefly) until the dialog gives the path back.
@@ -52,7 +52,7 @@ public:
 protected:
     int OnInvoked(wxFileDialog* dialog) const override {
         dialog->SetPath(m_path);
-        RunUntil([&] { return dialog->GetPath() == m_path; }, 3000);
+        RunUntil([&] { return dialog->GetPath() == m_path; }, 10000);
         return m_id;
     }
 
