@@ -57,6 +57,23 @@ bool ReadStdin(std::string& out) {
     return !std::ferror(stdin);
 }
 
+void SubcommandTable::Add(const char* name, CommandFn fn, const char* usage) {
+    m_entries[name] = Entry{fn, usage};
+}
+
+std::string SubcommandTable::UsageText() const {
+    std::string text = m_header;
+    for (auto& s : m_entries) text += std::string(m_itemPrefix) + s.second.usage;
+    return text;
+}
+
+int SubcommandTable::Dispatch(int argc, char** argv) const {
+    if (argc < 1) return Usage(UsageText());
+    auto it = m_entries.find(argv[0]);
+    if (it == m_entries.end()) return Usage(std::string("unknown ") + m_command + " subcommand: " + argv[0]);
+    return it->second.fn(argc - 1, argv + 1);
+}
+
 }  // namespace qvtool
 
 int main(int argc, char** argv) {

@@ -2,6 +2,7 @@
 // The qvtool test driver: each cmd_*.cpp registers its subcommands with QV_TOOL_COMMAND.
 // A command gets the arguments after its own name and returns the exit status; on failure it
 // prints one line on stderr (qvtool::Fail does both).
+#include <map>
 #include <string>
 
 namespace qvtool {
@@ -20,6 +21,30 @@ int Usage(const std::string& message);
 bool ReadFile(const std::string& path, std::string& out);
 bool WriteFile(const std::string& path, const std::string& data);
 bool ReadStdin(std::string& out);
+
+// The subcommands of one command (`qvtool skin NAME ARG...`). Keep the table in a function-local
+// static so registrations from other files' static initialisers find it constructed.
+class SubcommandTable {
+public:
+    // command: the command's name, for the "unknown <command> subcommand" error; header starts the
+    // usage text and itemPrefix comes before each subcommand's usage line.
+    SubcommandTable(const char* command, const char* header, const char* itemPrefix)
+        : m_command(command), m_header(header), m_itemPrefix(itemPrefix) {}
+    void Add(const char* name, CommandFn fn, const char* usage);
+    std::string UsageText() const;
+    // Calls the subcommand argv[0] with the arguments after it; without one, the usage text.
+    int Dispatch(int argc, char** argv) const;
+
+private:
+    struct Entry {
+        CommandFn fn;
+        const char* usage;
+    };
+    const char* m_command;
+    const char* m_header;
+    const char* m_itemPrefix;
+    std::map<std::string, Entry> m_entries;
+};
 
 }  // namespace qvtool
 
