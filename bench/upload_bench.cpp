@@ -30,6 +30,7 @@
 #include "../tests/app/skinset_fixture.h"
 #include "base/parchive.h"
 #include "base/putil.h"
+#include "bench_files.h"
 #include "net/phttpclient.h"
 #include "net/phttprequest.h"
 #include "pgraphics/pgpath.h"
@@ -44,11 +45,7 @@ namespace {
 
 constexpr size_t kPadding = 50u * 1024 * 1024;
 
-std::string TempDir() {
-    const char* t = std::getenv("QV_BENCH_TMP");
-    if (!t || !*t) t = std::getenv("TMPDIR");
-    return std::string(t && *t ? t : "/tmp");
-}
+using qvbench::TempDir;
 
 struct Site {
     bool ok = false;
@@ -68,18 +65,11 @@ Site& TheSite() {
     s.dir = TempDir() + "/qvsite-bench-peers";
     std::string env = s.dir + "/peers.env";
     if (!std::ifstream(env)) {
-        std::string cmd = "QV_SITE_PEER_DIR='" + s.dir + "' '" QV_SOURCE_DIR "/tests/app/peers/start'";
-        if (std::system(cmd.c_str()) != 0) return s;
+        if (!qvbench::RunPeersScript("QV_SITE_PEER_DIR", s.dir, "tests/app/peers/start")) return s;
         s.startedHere = true;
     }
     std::atexit(StopSite);
-    std::ifstream in(env);
-    std::map<std::string, std::string> kv;
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t eq = line.find('=');
-        if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
-    }
+    std::map<std::string, std::string> kv = qvbench::ReadPeersEnv(env);
     s.port = std::atoi(kv["SITE_PORT"].c_str());
     s.sites = kv["SITES_DIR"];
     if (!s.port || s.sites.empty()) return s;
@@ -110,8 +100,8 @@ void StopSite() {
     std::remove(s.archive.c_str());
     std::system(("rm -rf '" + s.sites + "/bench'").c_str());
     if (!s.startedHere) return;
-    std::string cmd = "QV_SITE_PEER_DIR='" + s.dir + "' '" QV_SOURCE_DIR "/tests/app/peers/stop'";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "stopping the site emulator failed\n");
+    if (!qvbench::RunPeersScript("QV_SITE_PEER_DIR", s.dir, "tests/app/peers/stop"))
+        std::fprintf(stderr, "stopping the site emulator failed\n");
 }
 
 int64_t ArchiveSize() {
