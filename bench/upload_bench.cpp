@@ -31,6 +31,7 @@
 #include "base/parchive.h"
 #include "base/putil.h"
 #include "bench_files.h"
+#include "bench_toolkit.h"
 #include "net/phttpclient.h"
 #include "net/phttprequest.h"
 #include "pgraphics/pgpath.h"
@@ -168,30 +169,7 @@ void CurlSiteUpload(benchmark::State& state) {
 
 // ---- The toolkit for the dispatch measurement ----
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-bool StartToolkit() {
-    static int started = -1;
-    if (started >= 0) return started == 1;
-    started = 0;
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return false;
-    setenv("GDK_BACKEND", "x11", 0);
-    wxSetAssertHandler(nullptr);
-    wxApp::SetInstance(new BenchApp);
-    static int argc = 1;
-    static char name[] = "qvbench";
-    static char* argv[] = {name, nullptr};
-    if (!wxEntryStart(argc, argv)) return false;
-    std::setlocale(LC_NUMERIC, "C");
-    PGCairoStaticReset::Hold();
-    wxTheApp->CallOnInit();
-    started = 1;
-    return true;
-}
+using qvbench::StartToolkit;
 
 // The longest time between two paints of a preview window's drawing area while something runs.
 class PaintGaps {
