@@ -1,5 +1,8 @@
 #include "qvtool.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +58,33 @@ bool ReadStdin(std::string& out) {
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) out.append(buf, n);
     return !std::ferror(stdin);
+}
+
+StdinLines::StdinLines() {
+    const int flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (flags >= 0) fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK);
+}
+
+void StdinLines::ReadAvailable() {
+    char buffer[4096];
+    while (!m_eof) {
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n > 0) {
+            m_pending.append(buffer, size_t(n));
+            continue;
+        }
+        if (n == 0) m_eof = true;
+        break;
+    }
+}
+
+bool StdinLines::NextLine(std::string& line) {
+    const size_t eol = m_pending.find('\n');
+    if (eol == std::string::npos) return false;
+    line = m_pending.substr(0, eol);
+    m_pending.erase(0, eol + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
 }
 
 void SubcommandTable::Add(const char* name, CommandFn fn, const char* usage) {

@@ -22,6 +22,23 @@ bool ReadFile(const std::string& path, std::string& out);
 bool WriteFile(const std::string& path, const std::string& data);
 bool ReadStdin(std::string& out);
 
+// Line commands from standard input for a subcommand that runs the toolkit's loop: the input is
+// switched to non-blocking, and a timer of the caller's reads what has come (ReadAvailable) and takes
+// the complete lines (NextLine, without the line end) without ever waiting.
+class StdinLines {
+public:
+    StdinLines();
+    // Reads what standard input holds now; at its end, AtEnd is true from then on.
+    void ReadAvailable();
+    // The next complete line (a trailing CR dropped); false when none has come in full.
+    bool NextLine(std::string& line);
+    bool AtEnd() const { return m_eof; }
+
+private:
+    std::string m_pending;
+    bool m_eof = false;
+};
+
 // The subcommands of one command (`qvtool skin NAME ARG...`). Keep the table in a function-local
 // static so registrations from other files' static initialisers find it constructed.
 class SubcommandTable {
