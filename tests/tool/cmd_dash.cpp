@@ -44,13 +44,8 @@ SubRegistrar::SubRegistrar(const char* name, CommandFn fn, const char* usage) {
 namespace {
 
 using qvtool::Fail;
+using qvtool::ParseInt;
 using qvtool::Usage;
-
-bool ParseInt(const char* text, long long& out) {
-    const char* end = text + std::strlen(text);
-    auto res = std::from_chars(text, end, out);
-    return res.ec == std::errc() && res.ptr == end && end != text;
-}
 
 std::string Utf8(const PString& text) { return WideToUtf8(text.c_str()).c_str(); }
 

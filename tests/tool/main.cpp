@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,12 @@ int Fail(const std::string& message, int status) {
 }
 
 int Usage(const std::string& message) { return Fail(message, 2); }
+
+bool ParseInt(const char* text, long long& out) {
+    const char* end = text + std::strlen(text);
+    auto res = std::from_chars(text, end, out);
+    return res.ec == std::errc() && res.ptr == end && end != text;
+}
 
 bool ReadFile(const std::string& path, std::string& out) {
     FILE* f = std::fopen(path.c_str(), "rb");

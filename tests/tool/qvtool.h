@@ -18,6 +18,10 @@ int Fail(const std::string& message, int status = 1);
 // Usage error: prints the message and returns 2.
 int Usage(const std::string& message);
 
+// The whole text as a decimal integer (an optional '-', digits, nothing else); false when it is not one
+// or does not fit.
+bool ParseInt(const char* text, long long& out);
+
 bool ReadFile(const std::string& path, std::string& out);
 bool WriteFile(const std::string& path, const std::string& data);
 bool ReadStdin(std::string& out);
