@@ -348,33 +348,26 @@ bool UploadSkinSetDialog::ValidateFields() {
         return false;
     }
 
-    const PString title = m_skinSet->GetTitle();
-    if (Trimmed(title).IsEmpty() || title.CmpNoCase(kUntitled) == 0) {
-        ShowBox(errorCaption, Tr(u"You must enter a skin set title!"), error);
+    // A field that is blank or still holds its template text is refused; one that merely contains
+    // the template text is confirmed with the user.
+    auto checkFilledIn = [&](const PString& value, const char16_t* placeholder, const PString& missing,
+                             const PString& question) {
+        if (Trimmed(value).IsEmpty() || value.CmpNoCase(placeholder) == 0) {
+            ShowBox(errorCaption, missing, error);
+            return false;
+        }
+        return value.Find(placeholder) < 0 || ShowBox(confirmCaption, question, confirm) == wxYES;
+    };
+    if (!checkFilledIn(m_skinSet->GetTitle(), kUntitled, Tr(u"You must enter a skin set title!"),
+                       Tr(u"Did you enter your skin set title correctly?"))) {
         return false;
     }
-    if (title.Find(kUntitled) >= 0 &&
-        ShowBox(confirmCaption, Tr(u"Did you enter your skin set title correctly?"), confirm) != wxYES) {
+    if (!checkFilledIn(m_skinSet->GetShortDescription(), kShortTemplate, Tr(u"You must enter a short description!"),
+                       Tr(u"Did you enter your short description correctly?"))) {
         return false;
     }
-
-    const PString shortDescription = m_skinSet->GetShortDescription();
-    if (Trimmed(shortDescription).IsEmpty() || shortDescription.CmpNoCase(kShortTemplate) == 0) {
-        ShowBox(errorCaption, Tr(u"You must enter a short description!"), error);
-        return false;
-    }
-    if (shortDescription.Find(kShortTemplate) >= 0 &&
-        ShowBox(confirmCaption, Tr(u"Did you enter your short description correctly?"), confirm) != wxYES) {
-        return false;
-    }
-
-    const PString longDescription = m_skinSet->GetLongDescription();
-    if (Trimmed(longDescription).IsEmpty() || longDescription.CmpNoCase(kLongTemplate) == 0) {
-        ShowBox(errorCaption, Tr(u"You must enter a long description!"), error);
-        return false;
-    }
-    if (longDescription.Find(kLongTemplate) >= 0 &&
-        ShowBox(confirmCaption, Tr(u"Did you enter your long description correctly?"), confirm) != wxYES) {
+    if (!checkFilledIn(m_skinSet->GetLongDescription(), kLongTemplate, Tr(u"You must enter a long description!"),
+                       Tr(u"Did you enter your long description correctly?"))) {
         return false;
     }
     return true;

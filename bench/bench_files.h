@@ -1,4 +1,5 @@
-// Files and helper processes shared by the benchmarks that compare the dashboard with rsvg-convert.
+// Files and helper processes shared by the benchmarks: temporary files, rsvg-convert for the ones that
+// compare the dashboard with it, and the loopback peers of tests/*/peers.
 #pragma once
 
 #include <sys/wait.h>
@@ -6,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 
 namespace qvbench {
@@ -15,6 +18,25 @@ inline std::string TempDir() {
     const char* t = std::getenv("QV_BENCH_TMP");
     if (!t || !*t) t = std::getenv("TMPDIR");
     return std::string(t && *t ? t : "/tmp");
+}
+
+// Runs a tests/*/peers start or stop script (QV_SOURCE_DIR/script) with dirVar naming the peers'
+// directory; true when it exits with status 0.
+inline bool RunPeersScript(const char* dirVar, const std::string& dir, const char* script) {
+    const std::string cmd = std::string(dirVar) + "='" + dir + "' '" QV_SOURCE_DIR "/" + script + "'";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// The KEY=VALUE lines of the peers.env file a peers start script writes.
+inline std::map<std::string, std::string> ReadPeersEnv(const std::string& path) {
+    std::ifstream in(path);
+    std::map<std::string, std::string> kv;
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t eq = line.find('=');
+        if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return kv;
 }
 
 // Writes text to path; false when the file cannot be written in full.

@@ -36,6 +36,7 @@
 
 #include "app/needletesterframe.h"
 #include "app/ymbraboardview.h"
+#include "bench_toolkit.h"
 #include "gauge_board.h"
 #include "platform/dccairo_wx.h"
 #include "quorvi/yboard.h"
@@ -44,24 +45,10 @@ namespace {
 
 constexpr int kFrames = 200;
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-// Starts the toolkit once; false without a display.
+// Starts the toolkit once, with an active event loop for Drain; false without a display.
 bool Toolkit() {
     static const bool started = [] {
-        if (!std::getenv("DISPLAY")) return false;
-        setenv("GDK_BACKEND", "x11", 0);
-        wxSetAssertHandler(nullptr);
-        wxApp::SetInstance(new BenchApp);
-        static char name[] = "qvbench";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        if (!wxEntryStart(argc, argv)) return false;
-        std::setlocale(LC_NUMERIC, "C");
-        wxTheApp->CallOnInit();
+        if (!qvbench::StartToolkit()) return false;
         static wxGUIEventLoop loop;
         wxEventLoopBase::SetActive(&loop);
         return true;

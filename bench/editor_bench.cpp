@@ -18,32 +18,11 @@
 #include "app/dasheditframe.h"
 #include "app/dashobjectview.h"
 #include "base/pfile.h"
+#include "bench_toolkit.h"
 
 namespace {
 
-class EditorBenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-// Starts the toolkit unless another benchmark did; false without a display.
-bool Toolkit() {
-    static const bool started = [] {
-        if (wxTheApp) return true;
-        if (!std::getenv("DISPLAY")) return false;
-        setenv("GDK_BACKEND", "x11", 0);
-        wxSetAssertHandler(nullptr);
-        wxApp::SetInstance(new EditorBenchApp);
-        static char name[] = "qvbench";
-        static char* argv[] = {name, nullptr};
-        int argc = 1;
-        if (!wxEntryStart(argc, argv)) return false;
-        std::setlocale(LC_NUMERIC, "C");
-        wxTheApp->CallOnInit();
-        return true;
-    }();
-    return started;
-}
+using qvbench::StartToolkit;
 
 std::string Object(int type, const std::string& properties, const std::string& children = "") {
     return "<ymbra_object><ymbra_object_type>" + std::to_string(type) +
@@ -73,7 +52,7 @@ DashEditFrame* Editor() {
 }
 
 void Load20000(benchmark::State& state) {
-    if (!Toolkit() || !Editor()) {
+    if (!StartToolkit() || !Editor()) {
         state.SkipWithError("no display");
         return;
     }
@@ -90,7 +69,7 @@ void Load20000(benchmark::State& state) {
 }
 
 void Relabel20000(benchmark::State& state) {
-    if (!Toolkit() || !Editor()) {
+    if (!StartToolkit() || !Editor()) {
         state.SkipWithError("no display");
         return;
     }

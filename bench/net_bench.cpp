@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/putil.h"
+#include "bench_files.h"
 #include "net/phttpclient.h"
 
 namespace {
@@ -34,11 +35,7 @@ struct BenchPeers {
     bool startedHere = false;
 };
 
-std::string TempDir() {
-    const char* t = std::getenv("QV_BENCH_TMP");
-    if (!t || !*t) t = std::getenv("TMPDIR");
-    return std::string(t && *t ? t : "/tmp");
-}
+using qvbench::TempDir;
 
 void StopPeers();
 
@@ -51,18 +48,11 @@ BenchPeers& Peers() {
     p.dir = own && *own ? own : TempDir() + "/qvnet-bench-peers";
     std::string env = p.dir + "/peers.env";
     if (!std::ifstream(env)) {
-        std::string cmd = "QV_NET_PEER_DIR='" + p.dir + "' '" QV_SOURCE_DIR "/tests/net/peers/start'";
-        if (std::system(cmd.c_str()) != 0) return p;
+        if (!qvbench::RunPeersScript("QV_NET_PEER_DIR", p.dir, "tests/net/peers/start")) return p;
         p.startedHere = true;
         std::atexit(StopPeers);
     }
-    std::ifstream in(env);
-    std::map<std::string, std::string> kv;
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t eq = line.find('=');
-        if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
-    }
+    std::map<std::string, std::string> kv = qvbench::ReadPeersEnv(env);
     p.nginx = std::atoi(kv["NGINX_PORT"].c_str());
     p.www = kv["WWW_DIR"];
     if (!p.nginx || p.www.empty()) return p;
@@ -83,8 +73,8 @@ BenchPeers& Peers() {
 void StopPeers() {
     BenchPeers& p = Peers();
     if (!p.startedHere) return;
-    std::string cmd = "QV_NET_PEER_DIR='" + p.dir + "' '" QV_SOURCE_DIR "/tests/net/peers/stop'";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "stopping the peers failed\n");
+    if (!qvbench::RunPeersScript("QV_NET_PEER_DIR", p.dir, "tests/net/peers/stop"))
+        std::fprintf(stderr, "stopping the peers failed\n");
 }
 
 std::string Url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(Peers().nginx) + path; }

@@ -30,6 +30,8 @@
 #include "../tests/app/skinset_fixture.h"
 #include "base/parchive.h"
 #include "base/putil.h"
+#include "bench_files.h"
+#include "bench_toolkit.h"
 #include "net/phttpclient.h"
 #include "net/phttprequest.h"
 #include "pgraphics/pgpath.h"
@@ -44,11 +46,7 @@ namespace {
 
 constexpr size_t kPadding = 50u * 1024 * 1024;
 
-std::string TempDir() {
-    const char* t = std::getenv("QV_BENCH_TMP");
-    if (!t || !*t) t = std::getenv("TMPDIR");
-    return std::string(t && *t ? t : "/tmp");
-}
+using qvbench::TempDir;
 
 struct Site {
     bool ok = false;
@@ -68,18 +66,11 @@ Site& TheSite() {
     s.dir = TempDir() + "/qvsite-bench-peers";
     std::string env = s.dir + "/peers.env";
     if (!std::ifstream(env)) {
-        std::string cmd = "QV_SITE_PEER_DIR='" + s.dir + "' '" QV_SOURCE_DIR "/tests/app/peers/start'";
-        if (std::system(cmd.c_str()) != 0) return s;
+        if (!qvbench::RunPeersScript("QV_SITE_PEER_DIR", s.dir, "tests/app/peers/start")) return s;
         s.startedHere = true;
     }
     std::atexit(StopSite);
-    std::ifstream in(env);
-    std::map<std::string, std::string> kv;
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t eq = line.find('=');
-        if (eq != std::string::npos) kv[line.substr(0, eq)] = line.substr(eq + 1);
-    }
+    std::map<std::string, std::string> kv = qvbench::ReadPeersEnv(env);
     s.port = std::atoi(kv["SITE_PORT"].c_str());
     s.sites = kv["SITES_DIR"];
     if (!s.port || s.sites.empty()) return s;
@@ -110,8 +101,8 @@ void StopSite() {
     std::remove(s.archive.c_str());
     std::system(("rm -rf '" + s.sites + "/bench'").c_str());
     if (!s.startedHere) return;
-    std::string cmd = "QV_SITE_PEER_DIR='" + s.dir + "' '" QV_SOURCE_DIR "/tests/app/peers/stop'";
-    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "stopping the site emulator failed\n");
+    if (!qvbench::RunPeersScript("QV_SITE_PEER_DIR", s.dir, "tests/app/peers/stop"))
+        std::fprintf(stderr, "stopping the site emulator failed\n");
 }
 
 int64_t ArchiveSize() {
@@ -178,30 +169,7 @@ void CurlSiteUpload(benchmark::State& state) {
 
 // ---- The toolkit for the dispatch measurement ----
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-bool StartToolkit() {
-    static int started = -1;
-    if (started >= 0) return started == 1;
-    started = 0;
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return false;
-    setenv("GDK_BACKEND", "x11", 0);
-    wxSetAssertHandler(nullptr);
-    wxApp::SetInstance(new BenchApp);
-    static int argc = 1;
-    static char name[] = "qvbench";
-    static char* argv[] = {name, nullptr};
-    if (!wxEntryStart(argc, argv)) return false;
-    std::setlocale(LC_NUMERIC, "C");
-    PGCairoStaticReset::Hold();
-    wxTheApp->CallOnInit();
-    started = 1;
-    return true;
-}
+using qvbench::StartToolkit;
 
 // The longest time between two paints of a preview window's drawing area while something runs.
 class PaintGaps {

@@ -547,46 +547,34 @@ bool SkinSet::SwitchToScreenById(const PString& id, const PString& transitionNam
     return false;
 }
 
-bool SkinSet::SwitchToNextScreen(const PString& transitionName, bool wrap) {
+bool SkinSet::SwitchToPlayableScreen(const PString& transitionName, bool wrap, int step) {
     const int count = static_cast<int>(m_screens.GetCount());
     const int current = FindScreenIndex(m_current);
+    const int first = step > 0 ? 0 : count - 1;
     auto tryAt = [&](int i) {
         if (!IsPlayable(GetScreen(i))) return false;
         SwitchToScreen(GetScreen(i), transitionName);
         return true;
     };
     if (current < 0) {
-        for (int i = 0; i < count; ++i)
+        for (int i = first; i >= 0 && i < count; i += step)
             if (tryAt(i)) return true;
         return false;
     }
-    for (int i = current + 1; i < count; ++i)
+    for (int i = current + step; i >= 0 && i < count; i += step)
         if (tryAt(i)) return true;
     if (wrap)
-        for (int i = 0; i < current; ++i)
+        for (int i = first; i != current; i += step)
             if (tryAt(i)) return true;
     return false;
 }
 
+bool SkinSet::SwitchToNextScreen(const PString& transitionName, bool wrap) {
+    return SwitchToPlayableScreen(transitionName, wrap, +1);
+}
+
 bool SkinSet::SwitchToPreviousScreen(const PString& transitionName, bool wrap) {
-    const int count = static_cast<int>(m_screens.GetCount());
-    const int current = FindScreenIndex(m_current);
-    auto tryAt = [&](int i) {
-        if (!IsPlayable(GetScreen(i))) return false;
-        SwitchToScreen(GetScreen(i), transitionName);
-        return true;
-    };
-    if (current < 0) {
-        for (int i = count - 1; i >= 0; --i)
-            if (tryAt(i)) return true;
-        return false;
-    }
-    for (int i = current - 1; i >= 0; --i)
-        if (tryAt(i)) return true;
-    if (wrap)
-        for (int i = count - 1; i > current; --i)
-            if (tryAt(i)) return true;
-    return false;
+    return SwitchToPlayableScreen(transitionName, wrap, -1);
 }
 
 void SkinSet::RefreshValues() {

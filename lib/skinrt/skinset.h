@@ -155,6 +155,9 @@ private:
     void RewriteScreenLines();
     int FindScreenIndex(SkinScreen* screen) const;
     bool IsPlayable(SkinScreen* screen) const;
+    // Switches to the first playable screen after the current one going step (+1 or -1), wrapping
+    // round to the far end when wrap is set; with no current screen, the first from that end.
+    bool SwitchToPlayableScreen(const PString& transitionName, bool wrap, int step);
 
     PArchive* m_archive = nullptr;
     bool m_ownsArchive = false;

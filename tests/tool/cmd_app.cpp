@@ -6,10 +6,6 @@
 //   select N       selects entry N of the screen list as a click does
 //   modified       0 or 1
 //   quit           answers, then closes the frame as its close box does (the save prompt included)
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/listbox.h>
@@ -35,8 +31,6 @@ class ToolApp : public YmbraApp {
 public:
     bool OnInit() override {
         if (!YmbraApp::OnInit()) return false;
-        const int flags = fcntl(STDIN_FILENO, F_GETFL);
-        if (flags >= 0) fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK);
         m_timer.Bind(wxEVT_TIMER, &ToolApp::OnPoll, this);
         m_timer.Start(50);
         return true;
@@ -44,24 +38,12 @@ public:
 
 private:
     void OnPoll(wxTimerEvent&) {
-        char buffer[4096];
-        while (!m_eof) {
-            const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-            if (n > 0) {
-                m_pending.append(buffer, size_t(n));
-                continue;
-            }
-            if (n == 0) m_eof = true;
-            break;
-        }
-        size_t eol;
+        m_input.ReadAvailable();
+        std::string line;
         // One command per pass, so that what it set off (a queued rebuild, a repaint) runs before the next.
-        if ((eol = m_pending.find('\n')) != std::string::npos) {
-            std::string line = m_pending.substr(0, eol);
-            m_pending.erase(0, eol + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (m_input.NextLine(line)) {
             Run(line);
-        } else if (m_eof) {
+        } else if (m_input.AtEnd()) {
             m_timer.Stop();  // end of input and nothing left to run
         }
     }
@@ -127,8 +109,7 @@ private:
     }
 
     wxTimer m_timer;
-    std::string m_pending;
-    bool m_eof = false;
+    qvtool::StdinLines m_input;
 };
 
 int AppCommand(int argc, char** argv) {

@@ -25,33 +25,17 @@ namespace qvtool {
 namespace dash {
 namespace {
 
-struct Entry {
-    CommandFn fn;
-    const char* usage;
-};
-
-std::map<std::string, Entry>& Subcommands() {
-    static std::map<std::string, Entry> subcommands;
+SubcommandTable& Subcommands() {
+    static SubcommandTable subcommands("dash", "dash SUBCOMMAND ARG...; SUBCOMMAND:", " | ");
     return subcommands;
 }
 
-std::string UsageText() {
-    std::string text = "dash SUBCOMMAND ARG...; SUBCOMMAND:";
-    for (auto& s : Subcommands()) text += std::string(" | ") + s.second.usage;
-    return text;
-}
-
-int DashCommand(int argc, char** argv) {
-    if (argc < 1) return Usage(UsageText());
-    auto it = Subcommands().find(argv[0]);
-    if (it == Subcommands().end()) return Usage(std::string("unknown dash subcommand: ") + argv[0]);
-    return it->second.fn(argc - 1, argv + 1);
-}
+int DashCommand(int argc, char** argv) { return Subcommands().Dispatch(argc, argv); }
 
 }  // namespace
 
 SubRegistrar::SubRegistrar(const char* name, CommandFn fn, const char* usage) {
-    Subcommands()[name] = Entry{fn, usage};
+    Subcommands().Add(name, fn, usage);
 }
 
 }  // namespace dash
@@ -60,13 +44,8 @@ SubRegistrar::SubRegistrar(const char* name, CommandFn fn, const char* usage) {
 namespace {
 
 using qvtool::Fail;
+using qvtool::ParseInt;
 using qvtool::Usage;
-
-bool ParseInt(const char* text, long long& out) {
-    const char* end = text + std::strlen(text);
-    auto res = std::from_chars(text, end, out);
-    return res.ec == std::errc() && res.ptr == end && end != text;
-}
 
 std::string Utf8(const PString& text) { return WideToUtf8(text.c_str()).c_str(); }
 

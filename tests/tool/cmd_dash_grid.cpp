@@ -1,62 +1,15 @@
 // qvtool dash grid, dash grid-set: an object's property-grid entries as text, and changing them as the
 // layout editor's property window does. Both run the toolkit, so they need a display.
-#include <wx/app.h>
-#include <wx/image.h>
-#include <wx/init.h>
-
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "../quorvi/grid_test_util.h"
 #include "cmd_dash.h"
-#include "pgraphics/pgpath.h"
+#include "toolkit.h"
 
 namespace qvtool {
 namespace dash {
 namespace {
-
-class ToolApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-// The toolkit for the lifetime of one subcommand.
-class Toolkit {
-public:
-    Toolkit() {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!display || !*display) && (!wayland || !*wayland)) return;
-        // As the application does: the toolkit's consistency assertions are off.
-        wxSetAssertHandler(nullptr);
-        wxApp::SetInstance(new ToolApp);
-        int argc = 1;
-        char name[] = "qvtool";
-        char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv)) return;
-        m_started = true;
-        // As the application does: numbers in the "C" locale after the toolkit set the user's.
-        std::setlocale(LC_NUMERIC, "C");
-        wxInitAllImageHandlers();
-        // The toolkit keeps Cairo font objects until the process ends.
-        PGCairoStaticReset::Hold();
-        if (wxTheApp) wxTheApp->CallOnInit();
-    }
-    ~Toolkit() {
-        if (!m_started) return;
-        if (wxTheApp) wxTheApp->OnExit();
-        wxEntryCleanup();
-    }
-    Toolkit(const Toolkit&) = delete;
-    Toolkit& operator=(const Toolkit&) = delete;
-
-    bool Started() const { return m_started; }
-
-private:
-    bool m_started = false;
-};
 
 const char kNoDisplay[] = "cannot start the toolkit (no display?)";
 
@@ -72,7 +25,7 @@ YmbraObject* LoadAndFind(const std::string& path, const std::string& id, std::un
 
 int GridCommand(int argc, char** argv) {
     if (argc != 2) return Usage("dash grid IN ID");
-    Toolkit toolkit;
+    Toolkit toolkit(Toolkit::Display::Any);
     if (!toolkit.Started()) return Fail(kNoDisplay);
     int status = 0;
     std::unique_ptr<Ymbraboard> board;
@@ -86,7 +39,7 @@ int GridCommand(int argc, char** argv) {
 
 int GridSetCommand(int argc, char** argv) {
     if (argc < 3) return Usage("dash grid-set IN ID NAME=VALUE... OUT");
-    Toolkit toolkit;
+    Toolkit toolkit(Toolkit::Display::Any);
     if (!toolkit.Started()) return Fail(kNoDisplay);
     int status = 0;
     std::unique_ptr<Ymbraboard> board;

@@ -12,9 +12,6 @@
 //   quit          closes the editor as its close box does (prints nothing)
 // Every answer ends with a line "end". Embedded, OUT receives the memory file when the editor saved
 // into it, and "saved=0|1" is the last line printed. The editor's actions come from real input.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -141,11 +138,6 @@ void ResizeEditorCanvas(DashEditFrame* frame, int w, int h) {
 // Reads standard input without blocking the toolkit's loop and runs each complete line.
 class CommandReader : public wxTimer {
 public:
-    CommandReader() {
-        const int flags = fcntl(0, F_GETFL);
-        if (flags >= 0) fcntl(0, F_SETFL, flags | O_NONBLOCK);
-    }
-
     void Notify() override {
         DashEditFrame* frame = DashEditFrame::GetInstance();
         if (!frame) {
@@ -153,26 +145,14 @@ public:
             wxTheApp->ExitMainLoop();
             return;
         }
-        if (m_eof) return;
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = read(0, buffer, sizeof buffer);
-            if (n > 0) {
-                m_pending.append(buffer, size_t(n));
-                continue;
-            }
-            if (n == 0) m_eof = true;
-            break;
-        }
-        size_t end;
-        while ((end = m_pending.find('\n')) != std::string::npos) {
-            std::string line = m_pending.substr(0, end);
-            m_pending.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (m_input.AtEnd()) return;
+        m_input.ReadAvailable();
+        std::string line;
+        while (m_input.NextLine(line)) {
             Run(line);
             if (!DashEditFrame::GetInstance()) return;
         }
-        if (m_eof) {
+        if (m_input.AtEnd()) {
             // The driver is gone: the editor goes without questions.
             frame = DashEditFrame::GetInstance();
             if (frame) frame->Destroy();
@@ -223,8 +203,7 @@ private:
         Say(answer + "end\n");
     }
 
-    std::string m_pending;
-    bool m_eof = false;
+    qvtool::StdinLines m_input;
 };
 
 int EditorCommand(int argc, char** argv) {

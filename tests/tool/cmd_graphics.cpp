@@ -35,11 +35,7 @@ bool ParseDouble(const char* text, double& out) {
     return res.ec == std::errc() && res.ptr == end && end != text;
 }
 
-bool ParseInt(const char* text, long long& out) {
-    const char* end = text + std::strlen(text);
-    auto res = std::from_chars(text, end, out);
-    return res.ec == std::errc() && res.ptr == end && end != text;
-}
+using qvtool::ParseInt;
 
 // ---- image ----
 

@@ -1,13 +1,9 @@
 // qvtool shots, qvtool upload: the screenshots of a skin set and the whole upload to the web site, run
 // through the editor's own upload dialog with scripted answers (nothing is shown). Both need a display.
-#include <wx/app.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
-#include <wx/image.h>
-#include <wx/init.h>
 #include <wx/textctrl.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,52 +14,14 @@
 #include "../app/scripted_ui.h"
 #include "base/parchive.h"
 #include "base/pfile.h"
-#include "pgraphics/pgpath.h"
 #include "qvtool.h"
 #include "skinrt/skinset.h"
+#include "toolkit.h"
 #include "uploadcommand.h"
 #include "uploadskinsetdialog.h"
 
 namespace qvtool {
 namespace {
-
-class PublishApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-// The toolkit for the lifetime of one subcommand.
-class Toolkit {
-public:
-    Toolkit() {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) return;
-        setenv("GDK_BACKEND", "x11", 0);
-        wxSetAssertHandler(nullptr);
-        wxApp::SetInstance(new PublishApp);
-        int argc = 1;
-        char name[] = "qvtool";
-        char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv)) return;
-        m_started = true;
-        std::setlocale(LC_NUMERIC, "C");
-        wxInitAllImageHandlers();
-        // The toolkit keeps Cairo font objects until the process ends.
-        PGCairoStaticReset::Hold();
-        if (wxTheApp) wxTheApp->CallOnInit();
-    }
-    ~Toolkit() {
-        if (!m_started) return;
-        if (wxTheApp) wxTheApp->OnExit();
-        wxEntryCleanup();
-    }
-    Toolkit(const Toolkit&) = delete;
-    Toolkit& operator=(const Toolkit&) = delete;
-    bool Started() const { return m_started; }
-
-private:
-    bool m_started = false;
-};
 
 void Line(const std::string& text) {
     std::fputs(text.c_str(), stdout);
@@ -143,7 +101,7 @@ int ShotsCommand(int argc, char** argv) {
         }
     }
     if (file.empty() || size.empty() || outdir.empty()) return Usage(usage);
-    Toolkit toolkit;
+    Toolkit toolkit(Toolkit::Display::X11);
     if (!toolkit.Started()) return Fail("cannot start the toolkit (no display?)");
     qvtest::ScriptedDialogs dialogs;
     dialogs.onBox = [](const std::string& line) { Line("box " + line); };
@@ -220,7 +178,7 @@ int UploadCommand(int argc, char** argv) {
         }
     }
     if (file.empty() || !haveUser || !havePass) return Usage(usage);
-    Toolkit toolkit;
+    Toolkit toolkit(Toolkit::Display::X11);
     if (!toolkit.Started()) return Fail("cannot start the toolkit (no display?)");
     qvtest::ScriptedDialogs dialogs;
     dialogs.onBox = [](const std::string& line) { Line("box " + line); };

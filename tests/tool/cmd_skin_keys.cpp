@@ -1,5 +1,4 @@
 // qvtool skin hotkey ... and skin transition ...: the hot-key texts, key events and transition names.
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,13 +12,8 @@
 namespace {
 
 using qvtool::Fail;
+using qvtool::ParseInt;
 using qvtool::Usage;
-
-bool ParseInt(const char* text, long long& out) {
-    const char* end = text + std::strlen(text);
-    auto res = std::from_chars(text, end, out);
-    return res.ec == std::errc() && res.ptr == end && end != text;
-}
 
 bool ParseFlag(const char* text, bool& out) {
     if (std::strcmp(text, "0") == 0) {

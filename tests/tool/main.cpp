@@ -1,5 +1,9 @@
 #include "qvtool.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +33,12 @@ int Fail(const std::string& message, int status) {
 
 int Usage(const std::string& message) { return Fail(message, 2); }
 
+bool ParseInt(const char* text, long long& out) {
+    const char* end = text + std::strlen(text);
+    auto res = std::from_chars(text, end, out);
+    return res.ec == std::errc() && res.ptr == end && end != text;
+}
+
 bool ReadFile(const std::string& path, std::string& out) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -55,6 +65,50 @@ bool ReadStdin(std::string& out) {
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, stdin)) > 0) out.append(buf, n);
     return !std::ferror(stdin);
+}
+
+StdinLines::StdinLines() {
+    const int flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (flags >= 0) fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK);
+}
+
+void StdinLines::ReadAvailable() {
+    char buffer[4096];
+    while (!m_eof) {
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n > 0) {
+            m_pending.append(buffer, size_t(n));
+            continue;
+        }
+        if (n == 0) m_eof = true;
+        break;
+    }
+}
+
+bool StdinLines::NextLine(std::string& line) {
+    const size_t eol = m_pending.find('\n');
+    if (eol == std::string::npos) return false;
+    line = m_pending.substr(0, eol);
+    m_pending.erase(0, eol + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+void SubcommandTable::Add(const char* name, CommandFn fn, const char* usage) {
+    m_entries[name] = Entry{fn, usage};
+}
+
+std::string SubcommandTable::UsageText() const {
+    std::string text = m_header;
+    for (auto& s : m_entries) text += std::string(m_itemPrefix) + s.second.usage;
+    return text;
+}
+
+int SubcommandTable::Dispatch(int argc, char** argv) const {
+    if (argc < 1) return Usage(UsageText());
+    auto it = m_entries.find(argv[0]);
+    if (it == m_entries.end()) return Usage(std::string("unknown ") + m_command + " subcommand: " + argv[0]);
+    return it->second.fn(argc - 1, argv + 1);
 }
 
 }  // namespace qvtool

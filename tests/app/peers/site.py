@@ -18,7 +18,6 @@ last one repeats). REPLY: {"status": 200, "body": "text", "framing": "length" | 
 "delay_ms": 0}; "{n}" in the body is replaced by the request's number within its function (from 1).
 Every loop here is bounded in count and time.
 """
-import fcntl
 import json
 import os
 import re
@@ -29,6 +28,9 @@ import subprocess
 import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common"))
+from peerlib import ThreadingTCP, free_port, run_until_idle, start_nginx, wait_port, write_env  # noqa: E402
 
 HEAD_LIMIT = 64 * 1024
 BODY_LIMIT = 256 * 1024 * 1024
@@ -44,14 +46,6 @@ DEFAULTS = {
 
 REASONS = {200: "OK", 404: "Not Found", 401: "Unauthorized", 403: "Forbidden", 413: "Request Entity Too Large",
            500: "Internal Server Error"}
-
-
-def free_port():
-    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
 def function_of(head, body):
@@ -163,11 +157,6 @@ class SiteHandler(socketserver.BaseRequestHandler):
             pass
 
 
-class ThreadingTCP(socketserver.ThreadingMixIn, socketserver.TCPServer):
-    daemon_threads = True
-    allow_reuse_address = True
-
-
 NGINX_CONF = """
 daemon off;
 master_process off;
@@ -192,13 +181,6 @@ http {{
 """
 
 
-def idle_for(directory):
-    try:
-        return time.time() - os.stat(os.path.join(directory, "used")).st_mtime
-    except OSError:
-        return float("inf")
-
-
 def serve(directory, idle=0):
     directory = os.path.abspath(directory)
     sites = os.path.join(directory, "sites")
@@ -210,12 +192,7 @@ def serve(directory, idle=0):
     thread.start()
 
     limit_port = free_port()
-    with open(os.path.join(directory, "nginx", "nginx.conf"), "w") as f:
-        f.write(NGINX_CONF.format(dir=directory, port=limit_port, site=site.server_address[1]))
-    log = open(os.path.join(directory, "nginx", "stderr.log"), "wb")
-    nginx = subprocess.Popen(["nginx", "-p", os.path.join(directory, "nginx"), "-c",
-                              os.path.join(directory, "nginx", "nginx.conf"), "-e",
-                              os.path.join(directory, "nginx", "error.log")], stdout=log, stderr=log)
+    nginx = start_nginx(directory, NGINX_CONF.format(dir=directory, port=limit_port, site=site.server_address[1]))
 
     def shutdown(*_):
         if nginx.poll() is None:
@@ -234,36 +211,12 @@ def serve(directory, idle=0):
     signal.signal(signal.SIGTERM, shutdown)
     signal.signal(signal.SIGINT, shutdown)
 
-    deadline = time.monotonic() + 10
-    up = False
-    while time.monotonic() < deadline and nginx.poll() is None:
-        try:
-            socket.create_connection(("127.0.0.1", limit_port), timeout=0.5).close()
-            up = True
-            break
-        except OSError:
-            time.sleep(0.05)
-    if not up:
+    if not wait_port(limit_port, [nginx]):
         sys.stderr.write("site peers: nginx did not start (see %s/nginx)\n" % directory)
         shutdown()
     env = {"SITE_PORT": site.server_address[1], "LIMIT_PORT": limit_port, "SITES_DIR": sites, "PID": os.getpid()}
-    tmp = os.path.join(directory, "peers.env.tmp")
-    with open(tmp, "w") as f:
-        for k, v in env.items():
-            f.write("%s=%s\n" % (k, v))
-    os.replace(tmp, os.path.join(directory, "peers.env"))
-    deadline = time.monotonic() + 24 * 3600
-    while time.monotonic() < deadline and nginx.poll() is None:
-        if idle > 0 and idle_for(directory) > idle:
-            try:
-                lock = open(os.path.join(directory, "start.lock"), "w")
-            except OSError:
-                break
-            fcntl.flock(lock, fcntl.LOCK_EX)
-            if idle_for(directory) > idle:
-                break
-            lock.close()
-        time.sleep(0.5)
+    write_env(directory, env)
+    run_until_idle(directory, idle, [nginx])
     shutdown()
 
 

@@ -18,7 +18,6 @@ Peers (all on 127.0.0.1, ports chosen at start and listed in peers.env):
 Every loop here is bounded in count and time; nothing listens beyond loopback.
 """
 import base64
-import fcntl
 import http.server
 import os
 import signal
@@ -31,18 +30,13 @@ import threading
 import time
 import urllib.parse
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common"))
+from peerlib import ThreadingTCP, free_port, run_until_idle, start_nginx, wait_port, write_env  # noqa: E402
+
 HOLD_LIMIT = 10.0          # longest silence or hold of a raw reply, seconds
 HEAD_LIMIT = 256 * 1024    # largest request head the raw peer reads
 STREAM_LIMIT = 512 * 1024 * 1024
 REPLY_LIMIT = 64 * 1024 * 1024  # largest repeated part of a raw reply
-
-
-def free_port(kind=socket.SOCK_STREAM):
-    s = socket.socket(socket.AF_INET, kind)
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
 def pattern(size):
@@ -51,11 +45,6 @@ def pattern(size):
     while len(out) < size:
         out += block
     return bytes(out[:size])
-
-
-class ThreadingTCP(socketserver.ThreadingMixIn, socketserver.TCPServer):
-    daemon_threads = True
-    allow_reuse_address = True
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -361,17 +350,6 @@ http {{
 """
 
 
-def wait_port(port, children, limit=10.0):
-    deadline = time.monotonic() + limit
-    while time.monotonic() < deadline and all(c.poll() is None for c in children):
-        try:
-            socket.create_connection(("127.0.0.1", port), timeout=0.5).close()
-            return True
-        except OSError:
-            time.sleep(0.05)
-    return False
-
-
 def wait_dns(port, children, limit=10.0):
     query = struct.pack("!HHHHHH", 7, 0x0100, 1, 0, 0, 0) + b"\x04site\x06quorvi\x04test\x00" + struct.pack("!HH", 1, 1)
     deadline = time.monotonic() + limit
@@ -431,14 +409,8 @@ def serve(directory, idle=0):
         t.start()
 
     nginx_port = free_port()
-    with open(os.path.join(directory, "nginx", "nginx.conf"), "w") as f:
-        f.write(NGINX_CONF.format(dir=directory, port=nginx_port, backend=backend.server_address[1]))
-    children = []
-    nginx_log = open(os.path.join(directory, "nginx", "stderr.log"), "wb")
-    children.append(subprocess.Popen(
-        ["nginx", "-p", os.path.join(directory, "nginx"), "-c", os.path.join(directory, "nginx", "nginx.conf"),
-         "-e", os.path.join(directory, "nginx", "error.log")],
-        stdout=nginx_log, stderr=nginx_log))
+    children = [start_nginx(directory, NGINX_CONF.format(dir=directory, port=nginx_port,
+                                                         backend=backend.server_address[1]))]
 
     dnsmasq_port = free_port(socket.SOCK_DGRAM)
     dnsmasq_cmd = ["dnsmasq", "-k", "-C", "/dev/null", "--no-resolv", "--no-hosts", "--bind-interfaces",
@@ -483,38 +455,9 @@ def serve(directory, idle=0):
         "LOG_DIR": os.path.join(directory, "log"), "WWW_DIR": os.path.join(directory, "www"),
         "PID": os.getpid(),
     }
-    tmp = os.path.join(directory, "peers.env.tmp")
-    with open(tmp, "w") as f:
-        for k, v in env.items():
-            f.write("%s=%s\n" % (k, v))
-    os.replace(tmp, os.path.join(directory, "peers.env"))
-    # Stop by itself after a day at the latest, at once when a child dies, and when started on demand
-    # once no test has used the peers for idle seconds. The idle check holds the start lock, so a
-    # starting test either sees these peers still listed and used, or starts new ones.
-    deadline = time.monotonic() + 24 * 3600
-    while time.monotonic() < deadline:
-        if any(c.poll() is not None for c in children):
-            break
-        if idle > 0 and idle_for(directory) > idle:
-            # Held until this process exits, so that no one starts new peers while these stop.
-            try:
-                lock = open(os.path.join(directory, "start.lock"), "w")
-            except OSError:
-                break  # the folder is gone
-            fcntl.flock(lock, fcntl.LOCK_EX)
-            if idle_for(directory) > idle:
-                break
-            lock.close()
-        time.sleep(0.5)
+    write_env(directory, env)
+    run_until_idle(directory, idle, children)
     shutdown()
-
-
-def idle_for(directory):
-    """Seconds since a test last used the peers; endless once the folder is gone."""
-    try:
-        return time.time() - os.stat(os.path.join(directory, "used")).st_mtime
-    except OSError:
-        return float("inf")
 
 
 if __name__ == "__main__":
