@@ -189,7 +189,7 @@ void UploadSkinSetDialog::CreateControls() {
     };
     auto multiField = [&](wxWindowID id) {
         wxTextCtrl* text = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxSize(200, 50),
-                                          wxTE_MULTILINE | wxTE_READONLY | wxSUNKEN_BORDER);
+                                          wxTE_MULTILINE | wxTE_RICH | wxTE_RICH2 | wxTE_READONLY | wxSUNKEN_BORDER);
         text->SetBackgroundColour(readOnlyBack);
         return text;
     };

@@ -201,6 +201,10 @@ TEST(UploadDialog, ControlsAndFilledValues) {
         EXPECT_EQ(Text(text->GetValue()), f.value) << f.id;
         EXPECT_FALSE(text->IsEditable()) << f.id;
         EXPECT_EQ(text->GetBackgroundColour(), wxColour(208, 208, 208)) << f.id;
+        // The two descriptions are multi-line rich-edit fields; the rest are one-line.
+        const bool multi = f.id == 10072 || f.id == 10002;
+        EXPECT_EQ(text->HasFlag(wxTE_MULTILINE), multi) << f.id;
+        EXPECT_EQ(text->HasFlag(wxTE_RICH) && text->HasFlag(wxTE_RICH2), multi) << f.id;
     }
     EXPECT_TRUE(dialog->GetUserNameField()->IsEditable());
     EXPECT_TRUE(dialog->GetUserNameField()->GetValue().empty());
