@@ -66,7 +66,7 @@ void SkinEditorFrame::OnEditDashboard(wxCommandEvent&) {
     if (!screen) return;
 
     PFileMemoryBuffer memory;
-    if (memory.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS) != PFILE_OK) {
+    if (memory.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW) != PFILE_OK) {
         ShowError(_("Error"), _("Error loading dashboard editor!"));
         return;
     }
@@ -84,17 +84,16 @@ void SkinEditorFrame::OnEditDashboard(wxCommandEvent&) {
     if (DashEditFrame* editor = DashEditFrame::GetInstance())
         editor->EditDashboard(&memory, &saved, screen->GetScreenId());
 
-    {
-        EditDashboardMessage note(this, ID_EDITDASHBOARDMESSAGE, _("Editing Dashboard"), wxDefaultPosition,
-                                  SYMBOL_EDITDASHBOARDMESSAGE_SIZE, SYMBOL_EDITDASHBOARDMESSAGE_STYLE);
-        m_editingDashboard = true;
-        Disable();
-        note.Show(true);
-        if (DashEditFrame* editor = DashEditFrame::GetInstance()) editor->Raise();
-        RunEditingLoop(note);
-        Enable();
-        m_editingDashboard = false;
-    }
+    // The note stays up through the read-back and goes when the command returns.
+    EditDashboardMessage note(this, ID_EDITDASHBOARDMESSAGE, _("Editing Dashboard"), wxDefaultPosition,
+                              SYMBOL_EDITDASHBOARDMESSAGE_SIZE, SYMBOL_EDITDASHBOARDMESSAGE_STYLE);
+    m_editingDashboard = true;
+    Disable();
+    note.Show(true);
+    if (DashEditFrame* editor = DashEditFrame::GetInstance()) editor->Raise();
+    RunEditingLoop(note);
+    Enable();
+    m_editingDashboard = false;
 
     if (!saved || !HoldsScreen(m_skinSet, screen)) {
         RefreshPropertyGrids();

@@ -54,8 +54,10 @@ bool YmbraApp::OnInit() {
     PSetUiHooks(m_hooks);
     // The list and point entries of the property grids open the application's dialogs.
     InstallPropertyEditors();
-    SkinEditorFrame* frame = new SkinEditorFrame(nullptr, SkinEditorFrame::ID_FRAME, _("Quorvi Skin Editor"),
-                                                 wxDefaultPosition, wxSize(400, 300), wxDEFAULT_FRAME_STYLE);
+    // The toolkit's default frame style without child clipping.
+    SkinEditorFrame* frame =
+        new SkinEditorFrame(nullptr, SkinEditorFrame::ID_FRAME, _("Quorvi Skin Editor"), wxDefaultPosition,
+                            wxSize(400, 300), wxDEFAULT_FRAME_STYLE & ~wxCLIP_CHILDREN);
     SetTopWindow(frame);
     return true;
 }

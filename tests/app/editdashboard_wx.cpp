@@ -48,9 +48,13 @@ public:
     }
     void ShowMessage(const PString& caption, const PString& text, PMessageIcon) override {
         messages.push_back(ToWxString(caption).utf8_string() + "|" + ToWxString(text).utf8_string());
+        noteShown = false;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window->GetId() == ID_EDITDASHBOARDMESSAGE && window->IsShown()) noteShown = true;
     }
 
     std::vector<std::string> messages;
+    bool noteShown = false;  // the editing note was up when the last message appeared
     bool givePassword = false;
     PString password;
     int passwordPrompts = 0;
@@ -316,6 +320,9 @@ TEST_F(EditDashboardTest, FailedReadBackKeepsTheOldDashboard) {
             // The reader may report the password itself first.
             ASSERT_FALSE(hooks.messages.empty());
             EXPECT_EQ(hooks.messages.back(), "Error|Error reading dashboard data!");
+            // The note is still up during the read-back and gone once the command returned.
+            EXPECT_TRUE(hooks.noteShown);
+            for (wxWindow* window : wxTopLevelWindows) EXPECT_NE(window->GetId(), ID_EDITDASHBOARDMESSAGE);
             EXPECT_FALSE(frame->IsModified());
             EXPECT_EQ(CountObjects(screen->GetDashboard()), before);
             EXPECT_TRUE(screen->GetDashboard()->GetOpenPasswordRef().IsEmpty());
