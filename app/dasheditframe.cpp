@@ -290,6 +290,9 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
                        int(ReadLong(config, wxS("XYPosFrame_Y"), 60)));
     m_xyPosFrame->Show(ReadBool(config, wxS("XYPosFrame_Visible"), true));
 
+    // The point-picking status window stays hidden until a pick starts.
+    m_floatingStatusFrame = new FloatingStatusFrame(this, ID_FLOATINGSTATUSFRAME, _("Floating Status Frame"));
+
     m_needleTesterFrame = new NeedleTesterFrame(this, ID_NEEDLETESTERFRAME, _("Needle Tester"), wxDefaultPosition,
                                                 wxSize(400, 300), kStyleD);
     m_needleTesterFrame->SetView(m_view);
@@ -302,8 +305,6 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
     }
     m_placements.push_back({m_xyPosFrame, m_xyPosFrame->GetPosition()});
     m_placements.push_back({m_needleTesterFrame, m_needleTesterFrame->GetPosition()});
-    // The point-picking status window stays hidden until a pick starts.
-    m_floatingStatusFrame = new FloatingStatusFrame(this, ID_FLOATINGSTATUSFRAME, _("Floating Status Frame"));
     // The canvas follows the tree's selection (the root after the first build).
     if (m_view) m_view->UpdateSelection();
 }

@@ -28,7 +28,7 @@ bool DashObjectProperties::Create(wxWindow* parent, wxWindowID id, const wxStrin
                                   const wxSize& size, long style) {
     if (!wxFrame::Create(parent, id, caption, pos, size, style, wxS("frame"))) return false;
     CreateControls();
-    Centre(wxBOTH);
+    Centre(wxBOTH | wxCENTRE_ON_SCREEN);
     return true;
 }
 

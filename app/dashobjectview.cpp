@@ -118,7 +118,7 @@ bool DashObjectView::Create(wxWindow* parent, wxWindowID id, const wxString& cap
     if (!wxFrame::Create(parent, id, caption, pos, size, style, wxS("frame"))) return false;
     CreateControls();
     if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
+    Centre(wxBOTH | wxCENTRE_ON_SCREEN);
     RebuildTree();
     RefreshLabels(true);
     return true;
