@@ -21,6 +21,26 @@ class ThreadingTCP(socketserver.ThreadingMixIn, socketserver.TCPServer):
     allow_reuse_address = True
 
 
+
+def nginx_conf(directory, connections, http_body):
+    """The configuration of a foreground nginx that keeps every file under directory/nginx; http_body
+    (types, servers) goes inside its http block as it is."""
+    return (
+        "daemon off;\n"
+        "master_process off;\n"
+        "worker_processes 1;\n"
+        "pid {dir}/nginx/nginx.pid;\n"
+        "error_log {dir}/nginx/error.log warn;\n"
+        "events {{ worker_connections {conn}; }}\n"
+        "http {{\n"
+        "    access_log off;\n"
+        "    client_body_temp_path {dir}/nginx/tmp/body;\n"
+        "    proxy_temp_path {dir}/nginx/tmp/proxy;\n"
+        "    fastcgi_temp_path {dir}/nginx/tmp/fastcgi;\n"
+        "    uwsgi_temp_path {dir}/nginx/tmp/uwsgi;\n"
+        "    scgi_temp_path {dir}/nginx/tmp/scgi;\n"
+    ).format(dir=directory, conn=connections) + http_body + "}\n"
+
 def start_nginx(directory, conf):
     """Writes DIR/nginx/nginx.conf and starts nginx on it in the foreground, its output in DIR/nginx."""
     with open(os.path.join(directory, "nginx", "nginx.conf"), "w") as f:

@@ -30,7 +30,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common"))
-from peerlib import ThreadingTCP, free_port, run_until_idle, start_nginx, wait_port, write_env  # noqa: E402
+from peerlib import (ThreadingTCP, free_port, nginx_conf, run_until_idle, start_nginx, wait_port,  # noqa: E402
+                     write_env)
 
 HEAD_LIMIT = 64 * 1024
 BODY_LIMIT = 256 * 1024 * 1024
@@ -157,27 +158,13 @@ class SiteHandler(socketserver.BaseRequestHandler):
             pass
 
 
-NGINX_CONF = """
-daemon off;
-master_process off;
-worker_processes 1;
-pid {dir}/nginx/nginx.pid;
-error_log {dir}/nginx/error.log warn;
-events {{ worker_connections 256; }}
-http {{
-    access_log off;
-    client_body_temp_path {dir}/nginx/tmp/body;
-    proxy_temp_path {dir}/nginx/tmp/proxy;
-    fastcgi_temp_path {dir}/nginx/tmp/fastcgi;
-    uwsgi_temp_path {dir}/nginx/tmp/uwsgi;
-    scgi_temp_path {dir}/nginx/tmp/scgi;
+NGINX_SERVERS = """
     server {{
         listen 127.0.0.1:{port};
         server_name localhost;
         client_max_body_size 1m;
         location / {{ proxy_pass http://127.0.0.1:{site}; proxy_http_version 1.0; }}
     }}
-}}
 """
 
 
@@ -192,7 +179,7 @@ def serve(directory, idle=0):
     thread.start()
 
     limit_port = free_port()
-    nginx = start_nginx(directory, NGINX_CONF.format(dir=directory, port=limit_port, site=site.server_address[1]))
+    nginx = start_nginx(directory, nginx_conf(directory, 256, NGINX_SERVERS.format(dir=directory, port=limit_port, site=site.server_address[1])))
 
     def shutdown(*_):
         if nginx.poll() is None:

@@ -31,7 +31,8 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common"))
-from peerlib import ThreadingTCP, free_port, run_until_idle, start_nginx, wait_port, write_env  # noqa: E402
+from peerlib import (ThreadingTCP, free_port, nginx_conf, run_until_idle, start_nginx, wait_port,  # noqa: E402
+                     write_env)
 
 HOLD_LIMIT = 10.0          # longest silence or hold of a raw reply, seconds
 HEAD_LIMIT = 256 * 1024    # largest request head the raw peer reads
@@ -315,20 +316,7 @@ class DnsTcpHandler(socketserver.BaseRequestHandler):
 
 # ---------------------------------------------------------------------------------------------------
 
-NGINX_CONF = """
-daemon off;
-master_process off;
-worker_processes 1;
-pid {dir}/nginx/nginx.pid;
-error_log {dir}/nginx/error.log warn;
-events {{ worker_connections 512; }}
-http {{
-    access_log off;
-    client_body_temp_path {dir}/nginx/tmp/body;
-    proxy_temp_path {dir}/nginx/tmp/proxy;
-    fastcgi_temp_path {dir}/nginx/tmp/fastcgi;
-    uwsgi_temp_path {dir}/nginx/tmp/uwsgi;
-    scgi_temp_path {dir}/nginx/tmp/scgi;
+NGINX_SERVERS = """
     types {{ text/plain txt; text/html html; application/octet-stream bin; }}
     default_type application/octet-stream;
     server {{
@@ -346,7 +334,6 @@ http {{
         location /small/ {{ client_max_body_size 1k; return 200 "small ok\\n"; }}
         location = /sink {{ client_max_body_size 512m; return 200 "sink ok\\n"; }}
     }}
-}}
 """
 
 
@@ -409,8 +396,8 @@ def serve(directory, idle=0):
         t.start()
 
     nginx_port = free_port()
-    children = [start_nginx(directory, NGINX_CONF.format(dir=directory, port=nginx_port,
-                                                         backend=backend.server_address[1]))]
+    children = [start_nginx(directory, nginx_conf(directory, 512, NGINX_SERVERS.format(
+        dir=directory, port=nginx_port, backend=backend.server_address[1])))]
 
     dnsmasq_port = free_port(socket.SOCK_DGRAM)
     dnsmasq_cmd = ["dnsmasq", "-k", "-C", "/dev/null", "--no-resolv", "--no-hosts", "--bind-interfaces",
