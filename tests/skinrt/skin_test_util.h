@@ -70,7 +70,7 @@ inline PArchiveZip* MakeArchive(const Entries& entries) {
 
 // One list screen per id (each section named `section` + id unless sections are given), with the
 // extra lines of the screen INI; the master section gets the extra master lines.
-struct SkinSpec {
+struct SkinLayout {
     std::vector<std::string> ids;
     std::vector<std::string> sections;             // same size as ids, or empty: the ids
     std::vector<std::vector<std::string>> screenLines;  // same size as ids, or empty
@@ -83,28 +83,28 @@ inline std::u16string U16(const std::string& s) {
     return std::u16string(w.c_str());
 }
 
-inline Entries SkinEntries(const SkinSpec& spec) {
+inline Entries SkinEntries(const SkinLayout& layout) {
     std::string master = "[Brantovelis]\nTitle=T\n";
-    for (size_t i = 0; i < spec.ids.size(); ++i)
-        master += "Screen=" + (spec.sections.empty() ? spec.ids[i] : spec.sections[i]) + "\n";
-    for (const auto& l : spec.masterLines) master += l + "\n";
+    for (size_t i = 0; i < layout.ids.size(); ++i)
+        master += "Screen=" + (layout.sections.empty() ? layout.ids[i] : layout.sections[i]) + "\n";
+    for (const auto& l : layout.masterLines) master += l + "\n";
     Entries entries;
-    for (size_t i = 0; i < spec.ids.size(); ++i) {
-        const std::string section = spec.sections.empty() ? spec.ids[i] : spec.sections[i];
+    for (size_t i = 0; i < layout.ids.size(); ++i) {
+        const std::string section = layout.sections.empty() ? layout.ids[i] : layout.sections[i];
         const std::string file = "f" + std::to_string(i);
         master += "\n[" + section + "]\nIniFile=" + file + ".ini\nDashboardFile=" + file + ".qvx\n";
-        std::string screen = "[Screen]\nScreenId=" + spec.ids[i] + "\n";
-        if (!spec.screenLines.empty())
-            for (const auto& l : spec.screenLines[i]) screen += l + "\n";
+        std::string screen = "[Screen]\nScreenId=" + layout.ids[i] + "\n";
+        if (!layout.screenLines.empty())
+            for (const auto& l : layout.screenLines[i]) screen += l + "\n";
         entries.push_back({U16(file + ".ini"), screen});
-        entries.push_back({U16(file + ".qvx"), spec.dashboards.empty() ? EmptyDashboard() : spec.dashboards[i]});
+        entries.push_back({U16(file + ".qvx"), layout.dashboards.empty() ? EmptyDashboard() : layout.dashboards[i]});
     }
     entries.insert(entries.begin(), {u"brantovelis.ini", master});
     return entries;
 }
 
-inline bool LoadSkin(SkinSet& skinSet, const SkinSpec& spec) {
-    PArchiveZip* archive = MakeArchive(SkinEntries(spec));
+inline bool LoadSkin(SkinSet& skinSet, const SkinLayout& layout) {
+    PArchiveZip* archive = MakeArchive(SkinEntries(layout));
     if (!archive) return false;
     return skinSet.Load(archive, SKIN_MASTER_ENTRY, SKIN_MASTER_SECTION, true);
 }

@@ -50,10 +50,10 @@ bool SaveAndReload(SkinSet& set, SkinSet& out) {
 
 TEST(SkinSetScreens, MovesRewriteScreenLinesWithTheSectionsTheScreensCameFrom) {
     SkinSet set;
-    SkinSpec spec;
-    spec.ids = {"A", "B", "C"};
-    spec.sections = {"Erste Seite", "second", "THIRD"};
-    ASSERT_TRUE(LoadSkin(set, spec));
+    SkinLayout layout;
+    layout.ids = {"A", "B", "C"};
+    layout.sections = {"Erste Seite", "second", "THIRD"};
+    ASSERT_TRUE(LoadSkin(set, layout));
 
     EXPECT_FALSE(set.MoveScreenUp(set.GetScreen(0)));
     EXPECT_FALSE(set.MoveScreenDown(set.GetScreen(2)));
@@ -81,10 +81,10 @@ TEST(SkinSetScreens, MovesRewriteScreenLinesWithTheSectionsTheScreensCameFrom) {
 
 TEST(SkinSetScreens, NextAndPreviousSkipHiddenAndDisabledScreens) {
     SkinSet set;
-    SkinSpec spec;
-    spec.ids = {"S0", "S1", "S2", "S3", "S4"};
-    spec.screenLines = {{}, {"Hidden=1"}, {}, {"Disabled=yes"}, {}};
-    ASSERT_TRUE(LoadSkin(set, spec));
+    SkinLayout layout;
+    layout.ids = {"S0", "S1", "S2", "S3", "S4"};
+    layout.screenLines = {{}, {"Hidden=1"}, {}, {"Disabled=yes"}, {}};
+    ASSERT_TRUE(LoadSkin(set, layout));
     ASSERT_EQ(Id(set.GetCurrentScreen()), "S0");
 
     struct Step {
@@ -113,11 +113,11 @@ TEST(SkinSetScreens, NextAndPreviousSkipHiddenAndDisabledScreens) {
 
 TEST(SkinSetScreens, RemovingTheCurrentScreenPicksTheFirstPlayableOne) {
     SkinSet set;
-    SkinSpec spec;
-    spec.ids = {"A", "B", "C"};
-    spec.screenLines = {{}, {"Hidden=1"}, {}};
-    spec.masterLines = {"MainScreen=C"};
-    ASSERT_TRUE(LoadSkin(set, spec));
+    SkinLayout layout;
+    layout.ids = {"A", "B", "C"};
+    layout.screenLines = {{}, {"Hidden=1"}, {}};
+    layout.masterLines = {"MainScreen=C"};
+    ASSERT_TRUE(LoadSkin(set, layout));
     ASSERT_TRUE(set.SwitchToScreenById(u"A", u"None"));
     ASSERT_EQ(Id(set.GetPreviousScreen()), "C");
     set.RemoveScreen(2);  // the previous screen
@@ -141,13 +141,13 @@ TEST(SkinSetLife, ClearEndsTheCaptureAndTheTransition) {
     for (int variant = 0; variant < 3; ++variant) {
         SCOPED_TRACE(variant);
         SkinSet set;
-        SkinSpec spec;
-        spec.ids = {"A", "B"};
-        spec.screenLines = {{"Object=Btn", "[Btn]", "ObjectId=btn", "ObjectType=Button",
+        SkinLayout layout;
+        layout.ids = {"A", "B"};
+        layout.screenLines = {{"Object=Btn", "[Btn]", "ObjectId=btn", "ObjectType=Button",
                              "ObjectAction=SetUserDefinedValueString", "ActionTarget=x", "ActionValue=1"},
                             {"Object=Btn", "[Btn]", "ObjectId=btn", "ObjectType=Slider"}};
-        spec.dashboards = {ButtonDashboard("btn"), ButtonDashboard("btn")};
-        ASSERT_TRUE(LoadSkin(set, spec));
+        layout.dashboards = {ButtonDashboard("btn"), ButtonDashboard("btn")};
+        ASSERT_TRUE(LoadSkin(set, layout));
         Frame frame;
         set.Render(frame.cr, 64, 32);
         ASSERT_TRUE(set.OnPointer(SKIN_POINTER_LEFT_DOWN, 64, 32, 10, 10));
@@ -161,7 +161,7 @@ TEST(SkinSetLife, ClearEndsTheCaptureAndTheTransition) {
         } else if (variant == 1) {
             set.RemoveScreen(0);  // the captured screen and the transition's old one
         } else {
-            ASSERT_TRUE(LoadSkin(set, spec));  // loading again clears first
+            ASSERT_TRUE(LoadSkin(set, layout));  // loading again clears first
         }
         EXPECT_FALSE(set.GetPointerTracker().IsCapturing());
         EXPECT_EQ(set.GetTransition().GetFromScreen(), nullptr);
@@ -217,14 +217,14 @@ TEST(SkinSetValues, UserValuesMatchIgnoringCaseOnTheFirst99Characters) {
 
 TEST(SkinSetKeys, DispatchGoesToTheFirstObjectWithTheCode) {
     SkinSet set;
-    SkinSpec spec;
-    spec.ids = {"A"};
-    spec.screenLines = {{"Object=One", "Object=Two", "Object=Three", "[One]", "ObjectId=btn", "ObjectType=Slider",
+    SkinLayout layout;
+    layout.ids = {"A"};
+    layout.screenLines = {{"Object=One", "Object=Two", "Object=Three", "[One]", "ObjectId=btn", "ObjectType=Slider",
                          "HotKey=F1", "[Two]", "ObjectId=btn", "ObjectType=Button", "HotKey=F1",
                          "ObjectAction=SetUserDefinedValueNumber", "ActionTarget=n", "ActionValue=1", "[Three]",
                          "ObjectId=btn", "ObjectType=None", "HotKey=No Such Key"}};
-    spec.dashboards = {ButtonDashboard("btn")};
-    ASSERT_TRUE(LoadSkin(set, spec));
+    layout.dashboards = {ButtonDashboard("btn")};
+    ASSERT_TRUE(LoadSkin(set, layout));
     SkinScreen* screen = set.GetScreen(0);
     EXPECT_EQ(screen->GetObject(2)->GetHotKey(), 0);
     EXPECT_FALSE(set.GetHotKeys().DispatchKey(nullptr, screen->GetObject(0)->GetHotKey()));
