@@ -21,6 +21,18 @@ class ThreadingTCP(socketserver.ThreadingMixIn, socketserver.TCPServer):
     allow_reuse_address = True
 
 
+def read_head(conn, limit):
+    """The bytes received until a request head's blank line (or about limit bytes, with any body bytes that
+    came along); None when the client closed first. Socket errors reach the caller."""
+    data = b""
+    while b"\r\n\r\n" not in data and len(data) < limit:
+        chunk = conn.recv(65536)
+        if not chunk:
+            return None
+        data += chunk
+    return data
+
+
 
 def nginx_conf(directory, connections, http_body):
     """The configuration of a foreground nginx that keeps every file under directory/nginx; http_body

@@ -30,7 +30,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common"))
-from peerlib import (ThreadingTCP, free_port, nginx_conf, run_until_idle, start_nginx, wait_port,  # noqa: E402
+from peerlib import (ThreadingTCP, free_port, nginx_conf, read_head, run_until_idle, start_nginx, wait_port,  # noqa: E402
                      write_env)
 
 HEAD_LIMIT = 64 * 1024
@@ -71,13 +71,10 @@ class SiteHandler(socketserver.BaseRequestHandler):
     def handle(self):
         conn = self.request
         conn.settimeout(10)
-        data = b""
         try:
-            while b"\r\n\r\n" not in data and len(data) < HEAD_LIMIT:
-                chunk = conn.recv(65536)
-                if not chunk:
-                    return
-                data += chunk
+            data = read_head(conn, HEAD_LIMIT)
+            if data is None:
+                return
             head, _, body = data.partition(b"\r\n\r\n")
             head += b"\r\n\r\n"
             length = 0

@@ -31,7 +31,7 @@ import time
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common"))
-from peerlib import (ThreadingTCP, free_port, nginx_conf, run_until_idle, start_nginx, wait_port,  # noqa: E402
+from peerlib import (ThreadingTCP, free_port, nginx_conf, read_head, run_until_idle, start_nginx, wait_port,  # noqa: E402
                      write_env)
 
 HOLD_LIMIT = 10.0          # longest silence or hold of a raw reply, seconds
@@ -157,14 +157,11 @@ class RawHandler(socketserver.BaseRequestHandler):
     def handle(self):
         conn = self.request
         conn.settimeout(5)
-        head = b""
         try:
-            while b"\r\n\r\n" not in head and len(head) < HEAD_LIMIT:
-                chunk = conn.recv(65536)
-                if not chunk:
-                    return
-                head += chunk
+            head = read_head(conn, HEAD_LIMIT)
         except OSError:
+            return
+        if head is None:
             return
         line = head.split(b"\r\n", 1)[0].decode("latin-1")
         parts = line.split(" ")
