@@ -8,7 +8,6 @@ import sys
 import tempfile
 import uuid
 import zipfile
-import zlib
 
 QVTOOL = os.environ.get("QVTOOL", "qvtool")
 SOURCE = os.environ.get("QV_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -112,7 +111,7 @@ def make_skinset(path, workdir, screens=(("Main", {}),), name="qv.test.gauges", 
 
 
 # ---------------------------------------------------------------------------------------------------
-# PNG reading (enough for the checks: size, colour type, RGBA pixels of 8-bit non-interlaced images)
+# PNG reading (enough for the checks: size and colour type)
 
 def png_info(data):
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -129,41 +128,6 @@ def png_info(data):
             idat += chunk
         pos += 12 + length
     return {"width": width, "height": height, "depth": depth, "ctype": ctype, "idat": idat}
-
-
-def png_alpha_rows(data):
-    """Per-pixel alpha of an 8-bit RGBA PNG (list of rows), or None."""
-    info = png_info(data)
-    if not info or info["ctype"] != 6 or info["depth"] != 8:
-        return None
-    raw = zlib.decompress(info["idat"])
-    w, h = info["width"], info["height"]
-    stride = w * 4
-    rows = []
-    prev = bytearray(stride)
-    pos = 0
-    for _ in range(h):
-        f = raw[pos]
-        line = bytearray(raw[pos + 1:pos + 1 + stride])
-        pos += 1 + stride
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            b = prev[i]
-            c = prev[i - 4] if i >= 4 else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pr = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + pr) & 255
-        rows.append([line[i + 3] for i in range(0, stride, 4)])
-        prev = line
-    return rows
 
 
 # ---------------------------------------------------------------------------------------------------
