@@ -97,7 +97,11 @@ private:
                 }
             }
         } else if (command == "select") {
-            frame->GetScreenList()->SelectItem(std::atoi(argument.c_str()));
+            long long item = 0;
+            if (qvtool::ParseInt(argument.c_str(), item) && item >= -1 && item <= 1000000)
+                frame->GetScreenList()->SelectItem(static_cast<int>(item));
+            else
+                Answer("error bad item\n");
         } else if (command == "quit") {
             End();
             frame->Close(false);

@@ -168,7 +168,9 @@ int UploadCommand(int argc, char** argv) {
         } else if (a == "--refuse-terms") {
             refuse = true;
         } else if (a == "--answer-no" && i + 1 < argc) {
-            answerNo = std::atoi(argv[++i]);
+            long long n = 0;
+            if (!ParseInt(argv[++i], n) || n < 0 || n > 1000000) return Usage(usage);
+            answerNo = static_cast<int>(n);
         } else if (a == "--cancel-during" && i + 1 < argc) {
             cancelDuring = argv[++i];
         } else if (file.empty() && a.rfind("--", 0) != 0) {
