@@ -35,12 +35,10 @@ inline std::string ButtonDashboard(const std::string& id) {
         "<x>100</x><y>100</y></width_and_height><rect_brush><style>2</style><color><red>200</red><green>0</green>"
         "<blue>0</blue><alpha>255</alpha></color><opacity>255</opacity></rect_brush></ymbra_object_properties>"
         "<ymbra_object_children></ymbra_object_children></ymbra_object>";
-    const std::string marker = "<ymbra_object_children></ymbra_object_children></ymbra_object>";
     // The first layer's empty child list gets the rectangle.
     const size_t layer = d.find("<ymbra_object_type>2</ymbra_object_type>");
     const size_t at = d.find("<ymbra_object_children></ymbra_object_children>", layer);
     d.insert(at + std::string("<ymbra_object_children>").size(), rect);
-    (void)marker;
     return d;
 }
 
