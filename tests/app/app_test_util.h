@@ -18,6 +18,7 @@
 
 #include "base/parchive.h"
 #include "base/pfile.h"
+#include "event_pump.h"
 #include "platform/pstring_wx.h"
 #include "quorvi/ydash.h"
 #include "quorvi/yboard.h"
@@ -54,13 +55,7 @@ private:
 
 // Runs the event loop until done() holds or the time is up; the result of done().
 inline bool RunUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return gui_test::PumpUntil(done, milliseconds);
 }
 
 // Lets pending events (queued rebuilds, repaints) run for a while.

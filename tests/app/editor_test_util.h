@@ -27,6 +27,7 @@ class GTestModalHook;
 #include "dasheditframe.h"
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
+#include "event_pump.h"
 #include "quorvi/yboard.h"
 #include "quorvi/yobject.h"
 
@@ -79,15 +80,7 @@ protected:
 
 // Runs the event loop until the condition holds or the time is up; the condition's last answer.
 inline bool RunUntil(const std::function<bool()>& condition, int milliseconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        wxTheApp->ProcessIdle();
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    return gui_test::PumpUntil(condition, milliseconds);
 }
 
 inline void Settle(int milliseconds = 100) {
