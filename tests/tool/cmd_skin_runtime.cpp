@@ -8,7 +8,6 @@
 //   play IN W H SCRIPT              runs a script of clock, frame, pointer, key and query commands
 #include <cairo.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +25,7 @@
 namespace {
 
 using qvtool::Fail;
+using qvtool::ParseInt;
 using qvtool::Usage;
 
 std::string Utf8(const PString& text) { return WideToUtf8(text.c_str()).c_str(); }
@@ -41,12 +41,6 @@ std::string OneLine(const PString& text) {
             out += c;
     }
     return out;
-}
-
-bool ParseInt(const std::string& text, long long& out) {
-    const char* end = text.data() + text.size();
-    auto res = std::from_chars(text.data(), end, out);
-    return res.ec == std::errc() && res.ptr == end && !text.empty();
 }
 
 bool ParseSize(const char* text, int& out) {

@@ -33,10 +33,10 @@ int Fail(const std::string& message, int status) {
 
 int Usage(const std::string& message) { return Fail(message, 2); }
 
-bool ParseInt(const char* text, long long& out) {
-    const char* end = text + std::strlen(text);
-    auto res = std::from_chars(text, end, out);
-    return res.ec == std::errc() && res.ptr == end && end != text;
+bool ParseInt(std::string_view text, long long& out) {
+    const char* end = text.data() + text.size();
+    auto res = std::from_chars(text.data(), end, out);
+    return res.ec == std::errc() && res.ptr == end && !text.empty();
 }
 
 bool ReadFile(const std::string& path, std::string& out) {

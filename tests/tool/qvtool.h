@@ -4,6 +4,7 @@
 // prints one line on stderr (qvtool::Fail does both).
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace qvtool {
 
@@ -20,7 +21,7 @@ int Usage(const std::string& message);
 
 // The whole text as a decimal integer (an optional '-', digits, nothing else); false when it is not one
 // or does not fit.
-bool ParseInt(const char* text, long long& out);
+bool ParseInt(std::string_view text, long long& out);
 
 bool ReadFile(const std::string& path, std::string& out);
 bool WriteFile(const std::string& path, const std::string& data);
