@@ -1,11 +1,11 @@
 #include "skinrt/skindefault.h"
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 
 #include "base/parchive.h"
 #include "base/pfile.h"
+#include "base/putil.h"
 #include "quorvi/yboard.h"
 #include "quorvi/ydash.h"
 #include "skinrt/skinset.h"
@@ -29,9 +29,7 @@ const char kLongDescription[] = "The long description goes here. It can be reaso
 
 // The master configuration; the number in the name comes from the current time.
 PStringA MasterText() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const uint64_t ms = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-    const unsigned number = static_cast<uint32_t>(ms) % 10000u;
+    const unsigned number = static_cast<uint32_t>(GetTimeMs()) % 10000u;
     return PStringA::Format(
         "[Brantovelis]\n"
         "SkinSetName=Unnamed-%04u\n"

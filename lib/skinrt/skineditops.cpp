@@ -6,6 +6,7 @@
 #include "base/pfile.h"
 #include "quorvi/yboard.h"
 #include "quorvi/ydash.h"
+#include "skinrt/skinini.h"
 #include "skinrt/skinobject.h"
 #include "skinrt/skinscreen.h"
 #include "skinrt/skinset.h"
@@ -84,8 +85,7 @@ bool IsListScreen(SkinSet& skinSet, const SkinScreen* screen) {
 int FindKeyLine(PIniFile& ini, const char16_t* section, const char16_t* key, const PString& value) {
     const uint32_t count = ini.GetEntryCount(section);
     for (uint32_t i = 0; i < count; ++i) {
-        if (ini.IsKeyEntry(section, i) && ini.GetEntryKey(section, i).CmpNoCase(key) == 0 &&
-            Same(ini.GetEntryValue(section, i), value))
+        if (SkinIsKeyLine(ini, section, i, key) && Same(ini.GetEntryValue(section, i), value))
             return static_cast<int>(i);
     }
     return -1;
@@ -273,7 +273,7 @@ int SkinEditWriteObject(SkinScreen& screen, SkinObject& object, const SkinObject
             // Every Object line naming the section, and every object read from it, follow.
             const uint32_t count = ini.GetEntryCount(kScreenSection);
             for (uint32_t i = 0; i < count; ++i) {
-                if (ini.IsKeyEntry(kScreenSection, i) && ini.GetEntryKey(kScreenSection, i).CmpNoCase(u"Object") == 0 &&
+                if (SkinIsKeyLine(ini, kScreenSection, i, u"Object") &&
                     Same(ini.GetEntryValue(kScreenSection, i), oldSection))
                     ini.SetEntryValue(i, id.c_str(), kScreenSection);
             }

@@ -9,6 +9,7 @@
 #include "data/qv_embedded.h"
 #include "pgraphics/pgimage.h"
 #include "quorvi/ydash.h"
+#include "skinrt/skinini.h"
 #include "skinrt/skinobject.h"
 #include "skinrt/skinset.h"
 
@@ -42,19 +43,6 @@ const char16_t* GetUserText(const char16_t* name, void* user) {
 }
 double GetUserNumber(const char16_t* name, void* user) {
     return static_cast<SkinSet*>(user)->GetUserValues().GetNumber(name);
-}
-
-// Writes the document into a new entry: 0, 7 for a failed write, or the archive's code.
-int SaveIniEntry(PArchiveZip* archive, const PString& name, PIniFile& settings) {
-    PFile* entry = nullptr;
-    int status = archive->OpenEntry(name, PFILE_ACCESS_WRITE, PFILE_CREATE_NEW, &entry);
-    if (status != PFILE_OK) return status;
-    settings.SetLineEnding(u"\r\n");
-    bool written = settings.Save(entry);
-    const int closed = entry->Close();
-    delete entry;
-    if (!written || closed != PFILE_OK) return PFILE_ERR_WRITE;
-    return PFILE_OK;
 }
 
 }  // namespace
@@ -117,8 +105,7 @@ bool SkinScreen::Load(SkinSet* skinSet, PFile* iniFile, PFile* dashboardFile, co
 
     const uint32_t count = m_settings.GetEntryCount(kScreenSection);
     for (uint32_t i = 0; i < count; ++i) {
-        if (!m_settings.IsKeyEntry(kScreenSection, i)) continue;
-        if (m_settings.GetEntryKey(kScreenSection, i).CmpNoCase(u"Object") != 0) continue;
+        if (!SkinIsKeyLine(m_settings, kScreenSection, i, u"Object")) continue;
         const PString section = m_settings.GetEntryValue(kScreenSection, i);
         if (m_objects.GetCount() >= SKIN_MAX_SCREEN_OBJECTS) return false;  // the caller reports the screen
         SkinObject* object = new (std::nothrow) SkinObject();
@@ -144,7 +131,7 @@ bool SkinScreen::LoadErrorScreen(SkinSet* skinSet) {
 
 int SkinScreen::Save(PArchiveZip* archive) {
     if (!archive) return PFILE_ERR_NOTOPEN;
-    int status = SaveIniEntry(archive, m_iniName, m_settings);
+    int status = SkinSaveIniEntry(archive, m_iniName, m_settings);
     if (status != PFILE_OK) return status;
     PFile* entry = nullptr;
     status = archive->OpenEntry(m_dashboardName, PFILE_ACCESS_WRITE, PFILE_CREATE_NEW, &entry);

@@ -7,6 +7,7 @@
 #include "base/pfile.h"
 #include "pgraphics/pgimage.h"
 #include "quorvi/ydash.h"
+#include "skinrt/skinini.h"
 #include "skinrt/skinobject.h"
 #include "skinrt/skinscreen.h"
 
@@ -217,7 +218,7 @@ bool SkinSet::ReadMasterSection() {
     PArrayString sections;
     const uint32_t count = m_config.GetEntryCount(master);
     for (uint32_t i = 0; i < count; ++i) {
-        if (m_config.IsKeyEntry(master, i) && m_config.GetEntryKey(master, i).CmpNoCase(u"Screen") == 0)
+        if (SkinIsKeyLine(m_config, master, i, u"Screen"))
             sections.Add(m_config.GetEntryValue(master, i));
     }
     bool first = true;
@@ -273,14 +274,8 @@ bool SkinSet::ReadSideFiles() {
 
 int SkinSet::Save(PArchiveZip* archive) {
     if (!m_loaded || !archive) return 1;
-    PFile* entry = nullptr;
-    int status = archive->OpenEntry(m_masterEntry, PFILE_ACCESS_WRITE, PFILE_CREATE_NEW, &entry);
+    int status = SkinSaveIniEntry(archive, m_masterEntry, m_config);
     if (status != PFILE_OK) return status;
-    m_config.SetLineEnding(u"\r\n");
-    const bool written = m_config.Save(entry);
-    const int closed = entry->Close();
-    delete entry;
-    if (!written || closed != PFILE_OK) return PFILE_ERR_WRITE;
 
     if (m_background && (status = m_background->Save(archive)) != PFILE_OK) return status;
     if (m_foreground && (status = m_foreground->Save(archive)) != PFILE_OK) return status;
@@ -299,6 +294,7 @@ int SkinSet::Save(PArchiveZip* archive) {
         if (status != PFILE_OK) return status;
     }
 
+    PFile* entry = nullptr;
     status = archive->OpenEntry(kPreviewEntry, PFILE_ACCESS_WRITE, PFILE_CREATE_NEW, &entry);
     if (status != PFILE_OK) return status;
     // Without a main screen (every list screen hidden or disabled) the picture shows the first list
@@ -483,7 +479,7 @@ void SkinSet::RewriteScreenLines() {
     PArrayString names;
     for (uint32_t i = 0; i < m_screens.GetCount(); ++i) names.Add(ScreenSectionName(GetScreen(i)));
     for (uint32_t i = m_config.GetEntryCount(master); i-- > 0;) {
-        if (m_config.IsKeyEntry(master, i) && m_config.GetEntryKey(master, i).CmpNoCase(u"Screen") == 0)
+        if (SkinIsKeyLine(m_config, master, i, u"Screen"))
             m_config.RemoveEntry(i, master);
     }
     for (uint32_t i = 0; i < names.GetCount(); ++i) m_config.AddEntry(u"Screen", names.Item(i).c_str(), master, u"", false);

@@ -158,10 +158,8 @@ void SkinTransitionEffect::DrawSlide(cairo_t* cr, int width, int height, double 
 void SkinTransitionEffect::DrawFade(cairo_t* cr, double p) {
     switch (m_type) {
         case SKIN_TRANSITION_CROSS_FADE:
-            cairo_set_source_surface(cr, m_from, 0, 0);
-            cairo_paint_with_alpha(cr, 1.0 - p);
-            cairo_set_source_surface(cr, m_to, 0, 0);
-            cairo_paint_with_alpha(cr, p);
+            PaintPicture(cr, m_from, 1.0 - p);
+            PaintPicture(cr, m_to, p);
             break;
         case SKIN_TRANSITION_SWAP_FADE:
             if (p <= 0.5) {

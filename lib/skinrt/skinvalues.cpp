@@ -7,9 +7,11 @@
 
 namespace {
 
-const char16_t kBrightnessName[] = u"INTERNAL.BRIGHTNESS";
-
-bool IsBrightness(const char16_t* name) { return name && PString(name).CmpNoCase(kBrightnessName) == 0; }
+// Asked for on every paint: the name is compared without making a string of it.
+bool IsBrightness(const char16_t* name) {
+    static const PString brightness(u"INTERNAL.BRIGHTNESS");
+    return name && brightness.CmpNoCase(name) == 0;
+}
 
 }  // namespace
 
