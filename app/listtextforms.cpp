@@ -3,20 +3,14 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <locale.h>
-#include <wchar.h>
 
 #include <vector>
+
+#include <wx/xlocale.h>
 
 #include "quorvi/ymbraproperties.h"
 
 namespace {
-
-// The "C" locale for the C library's conversions, made once.
-locale_t CLocale() {
-    static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
 
 ListNumberRead ReadOutcome(const wchar_t* start, const wchar_t* end) {
     if (end == start) return ListNumberRead::None;
@@ -64,7 +58,7 @@ ListNumberRead ListReadDouble(const wxString& text, double& value) {
     const wchar_t* start = text.wc_str();
     wchar_t* end = nullptr;
     errno = 0;
-    const double read = wcstod_l(start, &end, CLocale());
+    const double read = wxStrtod_l(start, &end, wxCLocale);
     const ListNumberRead outcome = ReadOutcome(start, end);
     if (outcome == ListNumberRead::None || !std::isfinite(read)) return ListNumberRead::None;
     value = read;
@@ -76,7 +70,7 @@ ListNumberRead ListReadLong(const wxString& text, int32_t& value) {
     const wchar_t* start = text.wc_str();
     wchar_t* end = nullptr;
     errno = 0;
-    const long read = wcstol_l(start, &end, 10, CLocale());
+    const long read = wxStrtol_l(start, &end, 10, wxCLocale);
     const ListNumberRead outcome = ReadOutcome(start, end);
     if (outcome == ListNumberRead::None || errno == ERANGE || read < INT32_MIN || read > INT32_MAX)
         return ListNumberRead::None;
