@@ -191,11 +191,15 @@ cairo_surface_t* YmbraboardView::RenderToSurface() {
     const wxSize client = GetClientSize();
     if (client.x <= 0 || client.y <= 0) return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, client.x, client.y);
+    PaintInto(surface, client.x, client.y);
+    return surface;
+}
+
+void YmbraboardView::PaintInto(cairo_surface_t* surface, int width, int height) {
     cairo_t* cr = cairo_create(surface);
-    PaintTo(cr, client.x, client.y);
+    PaintTo(cr, width, height);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    return surface;
 }
 
 void YmbraboardView::PaintTo(cairo_t* cr, int width, int height) {
@@ -336,10 +340,7 @@ void YmbraboardView::OnPaint(wxPaintEvent& /*event*/) {
         m_buffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, client.x, client.y);
     }
     if (cairo_surface_status(m_buffer) != CAIRO_STATUS_SUCCESS) return;
-    cairo_t* cr = cairo_create(m_buffer);
-    PaintTo(cr, client.x, client.y);
-    cairo_destroy(cr);
-    cairo_surface_flush(m_buffer);
+    PaintInto(m_buffer, client.x, client.y);
     PPaintSurfaceOnDC(dc, m_buffer, 0, 0);
     ++m_paintCount;
     m_lastDashPhase = GetTimeMs() / kDashPeriodMs;
