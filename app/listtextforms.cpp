@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include <wx/tokenzr.h>
 #include <wx/xlocale.h>
 
 #include "quorvi/ymbraproperties.h"
@@ -20,19 +21,12 @@ ListNumberRead ReadOutcome(const wchar_t* start, const wchar_t* end) {
 // Splits at every delimiter character, skipping empty tokens; each token is trimmed of white space.
 std::vector<wxString> Tokens(const wxString& line, const wxString& delimiters) {
     std::vector<wxString> tokens;
-    wxString current;
-    auto flush = [&]() {
-        current.Trim(true).Trim(false);
-        if (!current.empty()) tokens.push_back(current);
-        current.clear();
-    };
-    for (wxUniChar c : line) {
-        if (delimiters.Find(c) != wxNOT_FOUND)
-            flush();
-        else
-            current += c;
+    wxStringTokenizer tokenizer(line, delimiters, wxTOKEN_STRTOK);
+    while (tokenizer.HasMoreTokens()) {
+        wxString token = tokenizer.GetNextToken();
+        token.Trim(true).Trim(false);
+        if (!token.empty()) tokens.push_back(token);
     }
-    flush();
     return tokens;
 }
 
