@@ -347,11 +347,13 @@ void YmbraboardView::OnPaint(wxPaintEvent& /*event*/) {
 }
 
 void YmbraboardView::OnIdle(wxIdleEvent& event) {
+    // Nothing highlighted, nothing to animate: no more idle events asked for. The menu look-ups of
+    // the options come last, after the cheap checks.
+    if (!Animating() || !IsShownOnScreen()) return;
     const bool highlighting = IsOptionTicked(YMBRA_ID_HIGHLIGHT_SELECTED) ||
                               IsOptionTicked(YMBRA_ID_HIGHLIGHT_CHILDREN) ||
                               IsOptionTicked(YMBRA_ID_SHOW_TRANSFORM_BOXES);
-    // Nothing highlighted, nothing to animate: no more idle events asked for.
-    if (!highlighting || !Animating() || !IsShownOnScreen()) return;
+    if (!highlighting) return;
     // The dashes move one step per period; repaint once per step, not once per pass.
     if (GetTimeMs() / kDashPeriodMs != m_lastDashPhase) Refresh(true);
     wxMilliSleep(1);
