@@ -316,34 +316,22 @@ void DashEditFrame::SavePlacement(wxFileConfig& config) {
     config.Write(wxS("Quorvi_Y"), long(frame.y));
     config.Write(wxS("Quorvi_Width"), long(frame.width));
     config.Write(wxS("Quorvi_Height"), long(frame.height));
-    if (m_objectView) {
-        const wxRect r = m_objectView->GetRect();
-        config.Write(wxS("DashObjectView_X"), long(r.x));
-        config.Write(wxS("DashObjectView_Y"), long(r.y));
-        config.Write(wxS("DashObjectView_Width"), long(r.width));
-        config.Write(wxS("DashObjectView_Height"), long(r.height));
-        config.Write(wxS("DashObjectView_Visible"), m_objectView->IsShown());
-    }
-    if (m_xyPosFrame) {
-        const wxPoint at = m_xyPosFrame->GetPosition();
-        config.Write(wxS("XYPosFrame_X"), long(at.x));
-        config.Write(wxS("XYPosFrame_Y"), long(at.y));
-        config.Write(wxS("XYPosFrame_Visible"), m_xyPosFrame->IsShown());
-    }
-    if (m_objectProperties) {
-        const wxRect r = m_objectProperties->GetRect();
-        config.Write(wxS("DashObjectProperties_X"), long(r.x));
-        config.Write(wxS("DashObjectProperties_Y"), long(r.y));
-        config.Write(wxS("DashObjectProperties_Width"), long(r.width));
-        config.Write(wxS("DashObjectProperties_Height"), long(r.height));
-        config.Write(wxS("DashObjectProperties_Visible"), m_objectProperties->IsShown());
-    }
-    if (m_needleTesterFrame) {
-        const wxPoint at = m_needleTesterFrame->GetPosition();
-        config.Write(wxS("NeedleTesterFrame_X"), long(at.x));
-        config.Write(wxS("NeedleTesterFrame_Y"), long(at.y));
-        config.Write(wxS("NeedleTesterFrame_Visible"), m_needleTesterFrame->IsShown());
-    }
+    // A tool window's place under its key prefix: position, the size when it has one, visibility.
+    auto writeWindow = [&config](const wxString& prefix, const wxWindow* window, bool withSize) {
+        if (!window) return;
+        const wxRect r = window->GetRect();
+        config.Write(prefix + wxS("_X"), long(r.x));
+        config.Write(prefix + wxS("_Y"), long(r.y));
+        if (withSize) {
+            config.Write(prefix + wxS("_Width"), long(r.width));
+            config.Write(prefix + wxS("_Height"), long(r.height));
+        }
+        config.Write(prefix + wxS("_Visible"), window->IsShown());
+    };
+    writeWindow(wxS("DashObjectView"), m_objectView, true);
+    writeWindow(wxS("XYPosFrame"), m_xyPosFrame, false);
+    writeWindow(wxS("DashObjectProperties"), m_objectProperties, true);
+    writeWindow(wxS("NeedleTesterFrame"), m_needleTesterFrame, false);
     config.Flush();
 }
 

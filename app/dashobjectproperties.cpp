@@ -6,6 +6,7 @@
 #include "dasheditframe.h"
 #include "dashobjectview.h"
 #include "quorvi/yobject.h"
+#include "toolwindowclose.h"
 
 wxIMPLEMENT_CLASS(DashObjectProperties, wxFrame);
 
@@ -60,11 +61,4 @@ void DashObjectProperties::OnPropertyGridChanged(wxPropertyGridEvent&) {
     frame->RefreshView();
 }
 
-void DashObjectProperties::OnClose(wxCloseEvent& event) {
-    if (!event.CanVeto()) {
-        event.Skip();
-        return;
-    }
-    Hide();
-    event.Veto();
-}
+void DashObjectProperties::OnClose(wxCloseEvent& event) { HideToolWindowOnClose(*this, event); }

@@ -30,6 +30,7 @@
 #include "quorvi/ytext.h"
 #include "quorvi/ytickmarks.h"
 #include "quorvi/ywedge.h"
+#include "toolwindowclose.h"
 
 namespace {
 
@@ -320,14 +321,7 @@ void DashObjectView::OnItemRightClick(wxTreeEvent& event) {
     if (GetSelectedItem().IsOk()) ShowContextMenu();
 }
 
-void DashObjectView::OnClose(wxCloseEvent& event) {
-    if (!event.CanVeto()) {
-        event.Skip();
-        return;
-    }
-    Hide();
-    event.Veto();
-}
+void DashObjectView::OnClose(wxCloseEvent& event) { HideToolWindowOnClose(*this, event); }
 
 // ---- Context menu ----
 

@@ -18,6 +18,7 @@
 #include "dashobjectview.h"
 #include "needletesterframe.h"
 #include "quorvi/yboard.h"
+#include "toolwindowclose.h"
 #include "ymbraboardview.h"
 
 namespace {
@@ -285,14 +286,7 @@ wxPoint FloatingStatusFrame::AwayFromMouse(const wxPoint& mouse, const wxSize& d
     return wxPoint(x, y);
 }
 
-void FloatingStatusFrame::OnClose(wxCloseEvent& event) {
-    if (event.CanVeto()) {
-        Hide();
-        event.Veto();
-        return;
-    }
-    event.Skip();
-}
+void FloatingStatusFrame::OnClose(wxCloseEvent& event) { HideToolWindowOnClose(*this, event); }
 
 void FloatingStatusFrame::OnLeftDown(wxMouseEvent& event) {
     if (!m_picking || !HasCapture()) event.Skip();

@@ -3,20 +3,15 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <locale.h>
-#include <wchar.h>
 
 #include <vector>
+
+#include <wx/tokenzr.h>
+#include <wx/xlocale.h>
 
 #include "quorvi/ymbraproperties.h"
 
 namespace {
-
-// The "C" locale for the C library's conversions, made once.
-locale_t CLocale() {
-    static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
 
 ListNumberRead ReadOutcome(const wchar_t* start, const wchar_t* end) {
     if (end == start) return ListNumberRead::None;
@@ -26,19 +21,12 @@ ListNumberRead ReadOutcome(const wchar_t* start, const wchar_t* end) {
 // Splits at every delimiter character, skipping empty tokens; each token is trimmed of white space.
 std::vector<wxString> Tokens(const wxString& line, const wxString& delimiters) {
     std::vector<wxString> tokens;
-    wxString current;
-    auto flush = [&]() {
-        current.Trim(true).Trim(false);
-        if (!current.empty()) tokens.push_back(current);
-        current.clear();
-    };
-    for (wxUniChar c : line) {
-        if (delimiters.Find(c) != wxNOT_FOUND)
-            flush();
-        else
-            current += c;
+    wxStringTokenizer tokenizer(line, delimiters, wxTOKEN_STRTOK);
+    while (tokenizer.HasMoreTokens()) {
+        wxString token = tokenizer.GetNextToken();
+        token.Trim(true).Trim(false);
+        if (!token.empty()) tokens.push_back(token);
     }
-    flush();
     return tokens;
 }
 
@@ -64,7 +52,7 @@ ListNumberRead ListReadDouble(const wxString& text, double& value) {
     const wchar_t* start = text.wc_str();
     wchar_t* end = nullptr;
     errno = 0;
-    const double read = wcstod_l(start, &end, CLocale());
+    const double read = wxStrtod_l(start, &end, wxCLocale);
     const ListNumberRead outcome = ReadOutcome(start, end);
     if (outcome == ListNumberRead::None || !std::isfinite(read)) return ListNumberRead::None;
     value = read;
@@ -76,7 +64,7 @@ ListNumberRead ListReadLong(const wxString& text, int32_t& value) {
     const wchar_t* start = text.wc_str();
     wchar_t* end = nullptr;
     errno = 0;
-    const long read = wcstol_l(start, &end, 10, CLocale());
+    const long read = wxStrtol_l(start, &end, 10, wxCLocale);
     const ListNumberRead outcome = ReadOutcome(start, end);
     if (outcome == ListNumberRead::None || errno == ERANGE || read < INT32_MIN || read > INT32_MAX)
         return ListNumberRead::None;

@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 
+#include "app/toolwindowclose.h"
 #include "app/ymbraboardview.h"
 #include "quorvi/yboard.h"
 #include "quorvi/yobject.h"
@@ -89,11 +90,4 @@ void NeedleTesterFrame::OnCheckBox(wxCommandEvent& /*event*/) {
     ApplyPercent();
 }
 
-void NeedleTesterFrame::OnClose(wxCloseEvent& event) {
-    if (event.CanVeto()) {
-        Hide();
-        event.Veto();
-        return;
-    }
-    event.Skip();
-}
+void NeedleTesterFrame::OnClose(wxCloseEvent& event) { HideToolWindowOnClose(*this, event); }

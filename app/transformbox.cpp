@@ -19,11 +19,12 @@ bool MatrixInvertible(const cairo_matrix_t& m) {
     return cairo_matrix_invert(&copy) == CAIRO_STATUS_SUCCESS;
 }
 
-// A context to build geometry on: a one-bit surface that is never drawn on, carrying a matrix.
+// A context to build geometry on, carrying a matrix. Paths, extents and hit tests do not depend on
+// the size of the target, and nothing is ever drawn on it: one one-bit pixel is enough.
 class Scratch {
 public:
-    Scratch(int width, int height, const cairo_matrix_t* matrix) {
-        m_surface = cairo_image_surface_create(CAIRO_FORMAT_A1, std::max(1, width), std::max(1, height));
+    explicit Scratch(const cairo_matrix_t* matrix) {
+        m_surface = cairo_image_surface_create(CAIRO_FORMAT_A1, 1, 1);
         m_context = cairo_create(m_surface);
         if (matrix) cairo_set_matrix(m_context, matrix);
     }
@@ -43,7 +44,7 @@ private:
 // A copy of the path (null for null or a path in error).
 cairo_path_t* CopyPath(const cairo_path_t* path) {
     if (!path || path->status != CAIRO_STATUS_SUCCESS) return nullptr;
-    Scratch scratch(1, 1, nullptr);
+    Scratch scratch(nullptr);
     cairo_append_path(scratch.Get(), path);
     cairo_path_t* copy = cairo_copy_path(scratch.Get());
     if (copy && copy->status != CAIRO_STATUS_SUCCESS) {
@@ -105,7 +106,7 @@ void TransformBox::SetViewSize(int width, int height) {
 bool TransformBox::GetViewMatrix(cairo_matrix_t* out) const {
     cairo_matrix_init_identity(out);
     if (m_viewWidth <= 0 || m_viewHeight <= 0) return false;
-    Scratch scratch(1, 1, nullptr);
+    Scratch scratch(nullptr);
     cairo_t* cr = scratch.Get();
     cairo_scale(cr, m_viewWidth / 100.0, m_viewHeight / 100.0);
     if (m_board) m_board->ApplyAspectRatio(cr, m_viewWidth, m_viewHeight);
@@ -158,7 +159,7 @@ void TransformBox::SetSelection(YmbraObject* object, const TransformBoxOptions& 
         FreeHandles();
         return;
     }
-    Scratch scratch(m_viewWidth, m_viewHeight, &view);
+    Scratch scratch(&view);
     cairo_t* cr = scratch.Get();
 
     if (object && object->GetType() != YMBRA_TYPE_DASHBOARD) {
@@ -237,7 +238,7 @@ void TransformBox::RebuildHandles(const TransformBoxOptions& options) {
     if (!(m_boxWidth > 0) || !(m_boxHeight > 0) || !options.showBoxes) return;
     cairo_matrix_t view;
     if (!GetViewMatrix(&view)) return;
-    Scratch scratch(m_viewWidth, m_viewHeight, &view);
+    Scratch scratch(&view);
     cairo_t* cr = scratch.Get();
 
     const double x = m_boxX, y = m_boxY, w = m_boxWidth, h = m_boxHeight;
@@ -310,7 +311,7 @@ bool TransformBox::HasAnyHandle() const {
 int TransformBox::HitTestHandle(int x, int y) const {
     cairo_matrix_t view;
     if (!HasAnyHandle() || !GetViewMatrix(&view)) return TRANSFORM_HANDLE_NONE;
-    Scratch scratch(m_viewWidth, m_viewHeight, &view);
+    Scratch scratch(&view);
     cairo_t* cr = scratch.Get();
     double ux = x, uy = y;
     cairo_device_to_user(cr, &ux, &uy);
@@ -329,7 +330,7 @@ bool TransformBox::GetHandleCentre(int index, int* x, int* y) const {
     const cairo_path_t* path = GetHandlePath(index);
     cairo_matrix_t view;
     if (!path || !GetViewMatrix(&view)) return false;
-    Scratch scratch(m_viewWidth, m_viewHeight, &view);
+    Scratch scratch(&view);
     cairo_t* cr = scratch.Get();
     cairo_append_path(cr, path);
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;

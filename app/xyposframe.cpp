@@ -3,6 +3,8 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "app/toolwindowclose.h"
+
 wxIMPLEMENT_CLASS(XYPosFrame, wxFrame);
 
 wxBEGIN_EVENT_TABLE(XYPosFrame, wxFrame)
@@ -55,11 +57,4 @@ wxString XYPosFrame::GetYText() const {
     return m_y ? m_y->GetValue() : wxString();
 }
 
-void XYPosFrame::OnClose(wxCloseEvent& event) {
-    if (event.CanVeto()) {
-        Hide();
-        event.Veto();
-        return;
-    }
-    event.Skip();
-}
+void XYPosFrame::OnClose(wxCloseEvent& event) { HideToolWindowOnClose(*this, event); }

@@ -191,11 +191,15 @@ cairo_surface_t* YmbraboardView::RenderToSurface() {
     const wxSize client = GetClientSize();
     if (client.x <= 0 || client.y <= 0) return nullptr;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, client.x, client.y);
+    PaintInto(surface, client.x, client.y);
+    return surface;
+}
+
+void YmbraboardView::PaintInto(cairo_surface_t* surface, int width, int height) {
     cairo_t* cr = cairo_create(surface);
-    PaintTo(cr, client.x, client.y);
+    PaintTo(cr, width, height);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    return surface;
 }
 
 void YmbraboardView::PaintTo(cairo_t* cr, int width, int height) {
@@ -336,21 +340,20 @@ void YmbraboardView::OnPaint(wxPaintEvent& /*event*/) {
         m_buffer = cairo_image_surface_create(CAIRO_FORMAT_RGB24, client.x, client.y);
     }
     if (cairo_surface_status(m_buffer) != CAIRO_STATUS_SUCCESS) return;
-    cairo_t* cr = cairo_create(m_buffer);
-    PaintTo(cr, client.x, client.y);
-    cairo_destroy(cr);
-    cairo_surface_flush(m_buffer);
+    PaintInto(m_buffer, client.x, client.y);
     PPaintSurfaceOnDC(dc, m_buffer, 0, 0);
     ++m_paintCount;
     m_lastDashPhase = GetTimeMs() / kDashPeriodMs;
 }
 
 void YmbraboardView::OnIdle(wxIdleEvent& event) {
+    // Nothing highlighted, nothing to animate: no more idle events asked for. The menu look-ups of
+    // the options come last, after the cheap checks.
+    if (!Animating() || !IsShownOnScreen()) return;
     const bool highlighting = IsOptionTicked(YMBRA_ID_HIGHLIGHT_SELECTED) ||
                               IsOptionTicked(YMBRA_ID_HIGHLIGHT_CHILDREN) ||
                               IsOptionTicked(YMBRA_ID_SHOW_TRANSFORM_BOXES);
-    // Nothing highlighted, nothing to animate: no more idle events asked for.
-    if (!highlighting || !Animating() || !IsShownOnScreen()) return;
+    if (!highlighting) return;
     // The dashes move one step per period; repaint once per step, not once per pass.
     if (GetTimeMs() / kDashPeriodMs != m_lastDashPhase) Refresh(true);
     wxMilliSleep(1);

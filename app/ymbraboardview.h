@@ -124,6 +124,8 @@ private:
     void Init();
     // Draws everything into the context at the client size.
     void PaintTo(cairo_t* context, int width, int height);
+    // PaintTo on the image surface, flushed.
+    void PaintInto(cairo_surface_t* surface, int width, int height);
     void DrawHighlight(cairo_t* context, int width, int height);
     void DrawCrosshairOn(cairo_t* context, int width, int height);
     void ReportPosition(int x, int y);
