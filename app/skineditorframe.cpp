@@ -235,29 +235,16 @@ SkinObject* SkinEditorFrame::GetSelectedObject() {
 // ---- Window placement ----
 
 void SkinEditorFrame::LoadPlacement() {
-    std::unique_ptr<wxFileConfig> config = POpenSettings();
-    bool maximized = true;
-    long x = 0, y = 0, width = 800, height = 600;
-    config->Read(wxS("Varnep_Maximized"), &maximized);
-    config->Read(wxS("Varnep_X"), &x);
-    config->Read(wxS("Varnep_Y"), &y);
-    config->Read(wxS("Varnep_Width"), &width);
-    config->Read(wxS("Varnep_Height"), &height);
-    if (maximized)
+    const PWindowPlacement placement = PReadPlacement(*POpenSettings(), wxS("Varnep"));
+    if (placement.maximized)
         Maximize(true);
     else
-        SetSize(int(x), int(y), int(width), int(height));
+        SetSize(int(placement.x), int(placement.y), int(placement.width), int(placement.height));
 }
 
 void SkinEditorFrame::SavePlacement() {
     std::unique_ptr<wxFileConfig> config = POpenSettings();
-    const wxPoint pos = GetPosition();
-    const wxSize size = GetSize();
-    config->Write(wxS("Varnep_Maximized"), IsMaximized());
-    config->Write(wxS("Varnep_X"), long(pos.x));
-    config->Write(wxS("Varnep_Y"), long(pos.y));
-    config->Write(wxS("Varnep_Width"), long(size.x));
-    config->Write(wxS("Varnep_Height"), long(size.y));
+    PWritePlacement(*config, wxS("Varnep"), *this);
     config->Flush();
 }
 
