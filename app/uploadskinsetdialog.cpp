@@ -118,30 +118,16 @@ void DeleteImages(PArrayPtr& images) {
 // ---------------------------------------------------------------------------------------------------
 // Construction
 
-UploadSkinSetDialog::UploadSkinSetDialog() { Init(); }
+UploadSkinSetDialog::UploadSkinSetDialog() = default;
 
 UploadSkinSetDialog::UploadSkinSetDialog(SkinSet* skinSet, const PString& skinSetFileName, wxWindow* parent,
                                          wxWindowID id, const wxString& caption, const wxPoint& pos,
                                          const wxSize& size, long style)
     : m_skinSet(skinSet), m_skinSetFileName(skinSetFileName) {
-    Init();
     Create(parent, id, caption, pos, size, style);
 }
 
 UploadSkinSetDialog::~UploadSkinSetDialog() = default;
-
-void UploadSkinSetDialog::Init() {
-    m_identifier = nullptr;
-    m_version = nullptr;
-    m_title = nullptr;
-    m_tags = nullptr;
-    m_shortDescription = nullptr;
-    m_longDescription = nullptr;
-    m_userName = nullptr;
-    m_password = nullptr;
-    m_sizeChoice = nullptr;
-    m_screenList = nullptr;
-}
 
 bool UploadSkinSetDialog::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                                  const wxSize& size, long style) {
@@ -414,22 +400,21 @@ void UploadSkinSetDialog::OnUploadButton(wxCommandEvent& event) {
 
     PArrayPtr images;
     PArrayString names;
-    if (!GenerateScreenShots(*progress, images, names)) {
+    auto fail = [&](const char16_t* text) {
         progress->Hide();
         DeleteImages(images);
-        ShowBox(errorCaption, Tr(u"Failed to generate Quorvi skin set images!"), error);
+        ShowBox(errorCaption, Tr(text), error);
+    };
+    if (!GenerateScreenShots(*progress, images, names)) {
+        fail(u"Failed to generate Quorvi skin set images!");
         return;
     }
     if (!UploadDashboard(*progress)) {
-        progress->Hide();
-        DeleteImages(images);
-        ShowBox(errorCaption, Tr(u"Failed to upload Quorvi skin set!"), error);
+        fail(u"Failed to upload Quorvi skin set!");
         return;
     }
     if (!UploadScreenShots(*progress, images, names)) {
-        progress->Hide();
-        DeleteImages(images);
-        ShowBox(errorCaption, Tr(u"Failed to upload Quorvi skin set images!"), error);
+        fail(u"Failed to upload Quorvi skin set images!");
         return;
     }
     DeleteImages(images);
