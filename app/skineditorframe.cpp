@@ -82,13 +82,9 @@ bool SkinEditorFrame::Create(wxWindow* parent, wxWindowID id, const wxString& ca
                              const wxSize& size, long style) {
     if (!wxFrame::Create(parent, id, caption, pos, size, style, wxS("frame"))) return false;
     CreateControls();
-    SetIcon(GetIconResource(wxS("images/paint_tray_16x16.png")));
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
-    wxIconBundle icons;
-    icons.AddIcon(GetIconResource(wxS("images/paint_tray_16x16.png")));
-    icons.AddIcon(GetIconResource(wxS("images/paint_tray_32x32.png")));
-    SetIcons(icons);
+    SetIcons(LoadEmbeddedIconBundle(wxS("images/paint_tray_16x16.png"), wxS("images/paint_tray_32x32.png")));
     Show(true);
     LoadPlacement();
     m_screenList->SetFrame(this);
@@ -196,8 +192,6 @@ void SkinEditorFrame::CreateControls() {
                                       wxS("wxPropertyGrid"));
     objectGridSizer->Add(m_objectGrid, 1, wxEXPAND | wxALL, 5);
 }
-
-wxIcon SkinEditorFrame::GetIconResource(const wxString& name) { return LoadEmbeddedIcon(name); }
 
 // ---- Title and modified state ----
 
