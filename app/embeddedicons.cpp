@@ -42,3 +42,12 @@ wxIcon LoadEmbeddedIcon(const wxString& name) {
     icon.CopyFromBitmap(bitmap);
     return icon;
 }
+
+wxIconBundle LoadEmbeddedIconBundle(const wxString& small, const wxString& large) {
+    wxIconBundle icons;
+    for (const wxString& name : {small, large}) {
+        const wxIcon icon = LoadEmbeddedIcon(name);
+        if (icon.IsOk()) icons.AddIcon(icon);
+    }
+    return icons;
+}

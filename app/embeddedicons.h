@@ -3,6 +3,7 @@
 // data/icons/icons.zip. Every call opens the archive afresh; nothing is cached.
 #include <wx/bitmap.h>
 #include <wx/icon.h>
+#include <wx/iconbndl.h>
 #include <wx/string.h>
 
 class wxZipEntry;
@@ -19,3 +20,6 @@ wxBitmap LoadEmbeddedBitmap(const wxString& name);
 
 // An icon made from LoadEmbeddedBitmap; the null icon when the bitmap is not valid.
 wxIcon LoadEmbeddedIcon(const wxString& name);
+
+// A window's small and large icons, each decoded once; entries that do not load are left out.
+wxIconBundle LoadEmbeddedIconBundle(const wxString& small, const wxString& large);

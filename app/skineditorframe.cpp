@@ -82,13 +82,9 @@ bool SkinEditorFrame::Create(wxWindow* parent, wxWindowID id, const wxString& ca
                              const wxSize& size, long style) {
     if (!wxFrame::Create(parent, id, caption, pos, size, style, wxS("frame"))) return false;
     CreateControls();
-    SetIcon(GetIconResource(wxS("images/paint_tray_16x16.png")));
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
-    wxIconBundle icons;
-    icons.AddIcon(GetIconResource(wxS("images/paint_tray_16x16.png")));
-    icons.AddIcon(GetIconResource(wxS("images/paint_tray_32x32.png")));
-    SetIcons(icons);
+    SetIcons(LoadEmbeddedIconBundle(wxS("images/paint_tray_16x16.png"), wxS("images/paint_tray_32x32.png")));
     Show(true);
     LoadPlacement();
     m_screenList->SetFrame(this);
@@ -129,37 +125,42 @@ void SkinEditorFrame::CreateControls() {
     wxBoxSizer* groups = new wxBoxSizer(wxVERTICAL);
     row->Add(groups, 1, wxEXPAND, 0);
 
+    // A titled group in the column, and a row of command buttons in a group.
+    auto addGroup = [&](const wxString& title, int proportion, int flags) {
+        wxStaticBox* box =
+            new wxStaticBox(panel, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, 0, wxS("groupBox"));
+        wxStaticBoxSizer* sizer = new wxStaticBoxSizer(box, wxVERTICAL);
+        groups->Add(sizer, proportion, flags, 5);
+        return sizer;
+    };
+    struct Command {
+        int id;
+        wxString label;
+    };
+    auto addButtons = [&](wxStaticBoxSizer* group, int flags, std::initializer_list<Command> commands) {
+        wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+        group->Add(buttons, 0, flags, 0);
+        for (const Command& c : commands)
+            buttons->Add(new wxButton(panel, c.id, c.label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    };
+
     // General settings.
-    wxStaticBox* generalBox = new wxStaticBox(panel, wxID_ANY, _("General Settings"), wxDefaultPosition,
-                                              wxDefaultSize, 0, wxS("groupBox"));
-    wxStaticBoxSizer* generalSizer = new wxStaticBoxSizer(generalBox, wxVERTICAL);
-    groups->Add(generalSizer, 1, wxEXPAND, 0);
-    wxBoxSizer* generalButtons = new wxBoxSizer(wxHORIZONTAL);
-    generalSizer->Add(generalButtons, 0, 0, 0);
-    generalButtons->Add(new wxButton(panel, ID_PREVIEW, _("&Preview Quorvi Skin Set")), 0,
-                        wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    generalButtons->Add(new wxButton(panel, ID_UPLOAD, _("&Upload Skin Set to ") + ToWxString(GetSiteName())), 0,
-                        wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    wxStaticBoxSizer* generalSizer = addGroup(_("General Settings"), 1, wxEXPAND);
+    addButtons(generalSizer, 0,
+               {{ID_PREVIEW, _("&Preview Quorvi Skin Set")},
+                {ID_UPLOAD, _("&Upload Skin Set to ") + ToWxString(GetSiteName())}});
     m_generalGrid = new wxPropertyGrid(panel, ID_GENERAL_GRID, wxDefaultPosition, wxSize(100, 50), wxBORDER_SIMPLE,
                                        wxS("wxPropertyGrid"));
     generalSizer->Add(m_generalGrid, 1, wxEXPAND | wxALL, 5);
 
     // Dashboard screen settings.
-    wxStaticBox* screenBox = new wxStaticBox(panel, wxID_ANY, _("Dashboard Screen Settings"), wxDefaultPosition,
-                                             wxDefaultSize, 0, wxS("groupBox"));
-    wxStaticBoxSizer* screenSizer = new wxStaticBoxSizer(screenBox, wxVERTICAL);
-    groups->Add(screenSizer, 1, wxEXPAND | wxTOP | wxBOTTOM, 5);
-    wxBoxSizer* screenButtons = new wxBoxSizer(wxHORIZONTAL);
-    screenSizer->Add(screenButtons, 0, wxEXPAND, 0);
-    const struct {
-        int id;
-        const char* label;
-    } screenCommands[] = {
-        {ID_ADD_DASHBOARD, "&Add Dashboard"}, {ID_EDIT_DASHBOARD, "&Edit Dashboard"},
-        {ID_DELETE_DASHBOARD, "&Delete Dashboard"}, {ID_MOVE_UP, "Move &Up"}, {ID_MOVE_DOWN, "&Move Down"},
-    };
-    for (const auto& c : screenCommands)
-        screenButtons->Add(new wxButton(panel, c.id, wxGetTranslation(c.label)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    wxStaticBoxSizer* screenSizer = addGroup(_("Dashboard Screen Settings"), 1, wxEXPAND | wxTOP | wxBOTTOM);
+    addButtons(screenSizer, wxEXPAND,
+               {{ID_ADD_DASHBOARD, _("&Add Dashboard")},
+                {ID_EDIT_DASHBOARD, _("&Edit Dashboard")},
+                {ID_DELETE_DASHBOARD, _("&Delete Dashboard")},
+                {ID_MOVE_UP, _("Move &Up")},
+                {ID_MOVE_DOWN, _("&Move Down")}});
     wxBoxSizer* screenGridSizer = new wxBoxSizer(wxHORIZONTAL);
     screenSizer->Add(screenGridSizer, 1, wxEXPAND, 0);
     m_dashboardGrid = new wxPropertyGrid(panel, ID_DASHBOARD_GRID, wxDefaultPosition, wxSize(100, 100),
@@ -167,21 +168,12 @@ void SkinEditorFrame::CreateControls() {
     screenGridSizer->Add(m_dashboardGrid, 1, wxEXPAND | wxALL, 5);
 
     // Dashboard object settings.
-    wxStaticBox* objectBox = new wxStaticBox(panel, wxID_ANY, _("Dashboard Object Settings"), wxDefaultPosition,
-                                             wxDefaultSize, 0, wxS("groupBox"));
-    wxStaticBoxSizer* objectSizer = new wxStaticBoxSizer(objectBox, wxVERTICAL);
-    groups->Add(objectSizer, 2, wxEXPAND | wxTOP | wxBOTTOM, 5);
-    wxBoxSizer* objectButtons = new wxBoxSizer(wxHORIZONTAL);
-    objectSizer->Add(objectButtons, 0, wxEXPAND, 0);
-    const struct {
-        int id;
-        const char* label;
-    } objectCommands[] = {
-        {ID_ADD_OBJECT, "Add Object"}, {ID_DELETE_OBJECT, "Delete Object"},
-        {ID_COPY_OBJECT, "&Copy Object"}, {ID_PASTE_OBJECT, "&Paste Object"},
-    };
-    for (const auto& c : objectCommands)
-        objectButtons->Add(new wxButton(panel, c.id, wxGetTranslation(c.label)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    wxStaticBoxSizer* objectSizer = addGroup(_("Dashboard Object Settings"), 2, wxEXPAND | wxTOP | wxBOTTOM);
+    addButtons(objectSizer, wxEXPAND,
+               {{ID_ADD_OBJECT, _("Add Object")},
+                {ID_DELETE_OBJECT, _("Delete Object")},
+                {ID_COPY_OBJECT, _("&Copy Object")},
+                {ID_PASTE_OBJECT, _("&Paste Object")}});
     wxFlexGridSizer* objectGridSizer = new wxFlexGridSizer(2, 2, 0, 0);
     objectGridSizer->AddGrowableRow(1);
     objectGridSizer->AddGrowableCol(1);
@@ -196,8 +188,6 @@ void SkinEditorFrame::CreateControls() {
                                       wxS("wxPropertyGrid"));
     objectGridSizer->Add(m_objectGrid, 1, wxEXPAND | wxALL, 5);
 }
-
-wxIcon SkinEditorFrame::GetIconResource(const wxString& name) { return LoadEmbeddedIcon(name); }
 
 // ---- Title and modified state ----
 
@@ -235,29 +225,16 @@ SkinObject* SkinEditorFrame::GetSelectedObject() {
 // ---- Window placement ----
 
 void SkinEditorFrame::LoadPlacement() {
-    std::unique_ptr<wxFileConfig> config = POpenSettings();
-    bool maximized = true;
-    long x = 0, y = 0, width = 800, height = 600;
-    config->Read(wxS("Varnep_Maximized"), &maximized);
-    config->Read(wxS("Varnep_X"), &x);
-    config->Read(wxS("Varnep_Y"), &y);
-    config->Read(wxS("Varnep_Width"), &width);
-    config->Read(wxS("Varnep_Height"), &height);
-    if (maximized)
+    const PWindowPlacement placement = PReadPlacement(*POpenSettings(), wxS("Varnep"));
+    if (placement.maximized)
         Maximize(true);
     else
-        SetSize(int(x), int(y), int(width), int(height));
+        SetSize(int(placement.x), int(placement.y), int(placement.width), int(placement.height));
 }
 
 void SkinEditorFrame::SavePlacement() {
     std::unique_ptr<wxFileConfig> config = POpenSettings();
-    const wxPoint pos = GetPosition();
-    const wxSize size = GetSize();
-    config->Write(wxS("Varnep_Maximized"), IsMaximized());
-    config->Write(wxS("Varnep_X"), long(pos.x));
-    config->Write(wxS("Varnep_Y"), long(pos.y));
-    config->Write(wxS("Varnep_Width"), long(size.x));
-    config->Write(wxS("Varnep_Height"), long(size.y));
+    PWritePlacement(*config, wxS("Varnep"), *this);
     config->Flush();
 }
 

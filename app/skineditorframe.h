@@ -56,8 +56,6 @@ public:
                 const wxSize& size, long style);
     void CreateControls();
 
-    static wxIcon GetIconResource(const wxString& name);
-
     // ---- Title and modified state ----
     void UpdateTitle();
     void SetModified(bool modified);

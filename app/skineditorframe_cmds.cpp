@@ -159,7 +159,8 @@ void SkinEditorFrame::AddObject(const wxString& defaultId, bool paste) {
         return;
     }
     SetModified(true);
-    RefreshPropertyGrids();
+    // The new object is selected in the refilled list before the grids are built for it.
+    FillObjectList();
     m_objectList->SetStringSelection(answer);
     RefreshPropertyGrids();
 }

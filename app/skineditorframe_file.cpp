@@ -1,14 +1,10 @@
 // The skin set editor's file commands (New, Open, Save, Save As, the save-changes prompt) and the
 // Preview command.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +13,7 @@
 
 #include "base/parchive.h"
 #include "base/pfile.h"
+#include "base/preplacefile.h"
 #include "filechoice.h"
 #include "platform/pstring_wx.h"
 #include "platform/uihooks.h"
@@ -28,71 +25,6 @@
 namespace {
 
 const char kFilter[] = "Quorvi Skin Set Files (*.qvxs)|*.qvxs|All Files (*.*)|*.*";
-
-// A temporary file next to the target that replaces it only once it holds the whole archive.
-class ReplacementFile {
-public:
-    explicit ReplacementFile(const std::string& target) : m_target(target) {}
-    ~ReplacementFile() {
-        if (m_stream && !m_attached) fclose(m_stream);
-        if (!m_tempPath.empty()) unlink(m_tempPath.c_str());
-    }
-    ReplacementFile(const ReplacementFile&) = delete;
-    ReplacementFile& operator=(const ReplacementFile&) = delete;
-
-    // Creates the temporary file (mode 0666 less the umask, as a new target file would get, or the
-    // target's own mode when it exists). The stream is handed to file; 0 or the failure status.
-    int Create(PFileStdio& file) {
-        std::string name = m_target + ".XXXXXX";
-        int fd = mkstemp(&name[0]);
-        if (fd < 0) return PFILE_ERR_OPEN;
-        m_tempPath = name;
-        struct stat st;
-        mode_t mode;
-        if (stat(m_target.c_str(), &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = umask(0);
-            umask(mask);
-            mode = 0666 & ~mask;
-        }
-        fchmod(fd, mode);
-        m_stream = fdopen(fd, "w+b");
-        if (!m_stream) {
-            close(fd);
-            return PFILE_ERR_OPEN;
-        }
-        const int status = file.Attach(m_stream);
-        if (status != PFILE_OK) return status;
-        m_attached = true;
-        return PFILE_OK;
-    }
-
-    // Flushes the written bytes to the disk and puts the file in the target's place: 0 or 7.
-    int Commit(PFileStdio& file) {
-        if (file.Flush() != PFILE_OK) return PFILE_ERR_WRITE;
-        if (fflush(m_stream) != 0 || fsync(fileno(m_stream)) != 0) return PFILE_ERR_WRITE;
-        file.Close();  // closes the stream
-        m_stream = nullptr;
-        if (rename(m_tempPath.c_str(), m_target.c_str()) != 0) return PFILE_ERR_WRITE;
-        m_tempPath.clear();
-        // The new directory entry too.
-        std::string folder = m_target.substr(0, m_target.find_last_of('/') + 1);
-        if (folder.empty()) folder = ".";
-        int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-        if (dir >= 0) {
-            fsync(dir);
-            close(dir);
-        }
-        return PFILE_OK;
-    }
-
-private:
-    std::string m_target;
-    std::string m_tempPath;
-    FILE* m_stream = nullptr;
-    bool m_attached = false;  // the stream then belongs to the PFileStdio, which closes it
-};
 
 // The path the file dialog was closed with. A path given to the dialog but never shown in the toolkit's
 // chooser (set before it was realised) is kept by the dialog's base; empty means no choice.
@@ -180,11 +112,11 @@ bool SkinEditorFrame::SaveToPath(const PString& path) {
         SetModified(true);
         return false;
     }
-    ReplacementFile replacement(ToWxString(path).utf8_string());
-    PFileStdio file;
-    int status = path.IsEmpty() ? PFILE_ERR_OPEN : replacement.Create(file);
+    PFileReplacement replacement(ToWxString(path).utf8_string());
+    PFileStdio* file = replacement.Create();
+    int status = file ? PFILE_OK : PFILE_ERR_OPEN;
     PArchiveZip archive;
-    if (status == PFILE_OK) status = archive.Open(&file, PFILE_ACCESS_WRITE, false);
+    if (status == PFILE_OK) status = archive.Open(file, PFILE_ACCESS_WRITE, false);
     if (status != PFILE_OK) {
         ShowError(caption, wxString::Format(_("Error %u opening file!"), unsigned(status)));
         SetModified(true);
@@ -194,7 +126,7 @@ bool SkinEditorFrame::SaveToPath(const PString& path) {
     // Closing writes the zip directory; its failure is a failed write as well.
     const int closed = archive.Close();
     if (status == PFILE_OK && closed != PFILE_OK) status = closed;
-    if (status == PFILE_OK) status = replacement.Commit(file);
+    if (status == PFILE_OK && !replacement.Commit()) status = PFILE_ERR_WRITE;
     if (status != PFILE_OK) {
         ShowError(caption, wxString::Format(_("Error %u writing to file!"), unsigned(status)));
         SetModified(true);

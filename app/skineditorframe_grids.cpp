@@ -168,18 +168,13 @@ void SkinEditorFrame::FillObjectList() {
         if (!ids.IsEmpty()) m_objectList->Append(ids);
     }
     int select = wxNOT_FOUND;
-    if (!remembered.IsEmpty() || m_objectList->GetCount() > 0) {
-        for (unsigned i = 0; i < m_objectList->GetCount(); ++i) {
-            if (m_objectList->GetString(i).CmpNoCase(remembered) == 0) {
-                select = int(i);
-                break;
-            }
+    for (unsigned i = 0; i < m_objectList->GetCount(); ++i) {
+        if (m_objectList->GetString(i).CmpNoCase(remembered) == 0) {
+            select = int(i);
+            break;
         }
     }
-    if (select != wxNOT_FOUND)
-        m_objectList->SetSelection(select);
-    else
-        m_objectList->SetSelection(wxNOT_FOUND);
+    m_objectList->SetSelection(select);
 }
 
 void SkinEditorFrame::FillObjectGrid() {

@@ -22,13 +22,9 @@ bool SkinPreviewFrame::Create(wxWindow* parent, wxWindowID id, const wxString& t
                               const wxSize& size, long style) {
     if (!wxFrame::Create(parent, id, title, pos, size, style, wxS("frame"))) return false;
     CreateControls();
-    SetIcon(LoadEmbeddedIcon(wxS("images/paint_tray_16x16.png")));
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
-    wxIconBundle icons;
-    icons.AddIcon(LoadEmbeddedIcon(wxS("images/paint_tray_16x16.png")));
-    icons.AddIcon(LoadEmbeddedIcon(wxS("images/paint_tray_32x32.png")));
-    SetIcons(icons);
+    SetIcons(LoadEmbeddedIconBundle(wxS("images/paint_tray_16x16.png"), wxS("images/paint_tray_32x32.png")));
     m_renderPanel->SetFocus();
     return true;
 }

@@ -45,7 +45,7 @@ private:
 
     SkinSet m_skinSet;
     wxTimer m_timer;
-    // The buttons held since their press reached the skin set (1 left, 3 right), and where the
+    // The buttons held since their press reached the skin set (bit 1 left, bit 2 right), and where the
     // pointer was last seen, so that a lost capture ends the gesture as a release there.
     int m_buttons = 0;
     wxPoint m_lastPosition;

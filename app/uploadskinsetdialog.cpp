@@ -118,30 +118,16 @@ void DeleteImages(PArrayPtr& images) {
 // ---------------------------------------------------------------------------------------------------
 // Construction
 
-UploadSkinSetDialog::UploadSkinSetDialog() { Init(); }
+UploadSkinSetDialog::UploadSkinSetDialog() = default;
 
 UploadSkinSetDialog::UploadSkinSetDialog(SkinSet* skinSet, const PString& skinSetFileName, wxWindow* parent,
                                          wxWindowID id, const wxString& caption, const wxPoint& pos,
                                          const wxSize& size, long style)
     : m_skinSet(skinSet), m_skinSetFileName(skinSetFileName) {
-    Init();
     Create(parent, id, caption, pos, size, style);
 }
 
 UploadSkinSetDialog::~UploadSkinSetDialog() = default;
-
-void UploadSkinSetDialog::Init() {
-    m_identifier = nullptr;
-    m_version = nullptr;
-    m_title = nullptr;
-    m_tags = nullptr;
-    m_shortDescription = nullptr;
-    m_longDescription = nullptr;
-    m_userName = nullptr;
-    m_password = nullptr;
-    m_sizeChoice = nullptr;
-    m_screenList = nullptr;
-}
 
 bool UploadSkinSetDialog::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                                  const wxSize& size, long style) {
@@ -194,24 +180,24 @@ void UploadSkinSetDialog::CreateControls() {
         return text;
     };
 
-    grid->Add(label(wxGetTranslation(wxT("Identifier:"))), 0, labelFlags, 5);
-    m_identifier = field(ID_UPLOAD_IDENTIFIER);
-    grid->Add(m_identifier, 0, fieldFlags, 5);
-    grid->Add(label(wxGetTranslation(wxT("Version:"))), 0, labelFlags, 5);
-    m_version = field(ID_UPLOAD_VERSION);
-    grid->Add(m_version, 0, fieldFlags, 5);
-    grid->Add(label(wxGetTranslation(wxT("Title:"))), 0, labelFlags, 5);
-    m_title = field(ID_UPLOAD_TITLE);
-    grid->Add(m_title, 0, fieldFlags, 5);
-    grid->Add(label(wxGetTranslation(wxT("Tags:"))), 0, labelFlags, 5);
-    m_tags = field(ID_UPLOAD_TAGS);
-    grid->Add(m_tags, 0, fieldFlags, 5);
-    grid->Add(label(wxGetTranslation(wxT("Short Description:"))), 0, labelFlags, 5);
-    m_shortDescription = multiField(ID_UPLOAD_SHORT_DESCRIPTION);
-    grid->Add(m_shortDescription, 0, multiFlags, 5);
-    grid->Add(label(wxGetTranslation(wxT("Long Description:"))), 0, labelFlags, 5);
-    m_longDescription = multiField(ID_UPLOAD_LONG_DESCRIPTION);
-    grid->Add(m_longDescription, 0, multiFlags, 5);
+    const struct {
+        const char* label;
+        wxWindowID id;
+        wxTextCtrl** field;
+        bool multiLine;
+    } rows[] = {
+        {"Identifier:", ID_UPLOAD_IDENTIFIER, &m_identifier, false},
+        {"Version:", ID_UPLOAD_VERSION, &m_version, false},
+        {"Title:", ID_UPLOAD_TITLE, &m_title, false},
+        {"Tags:", ID_UPLOAD_TAGS, &m_tags, false},
+        {"Short Description:", ID_UPLOAD_SHORT_DESCRIPTION, &m_shortDescription, true},
+        {"Long Description:", ID_UPLOAD_LONG_DESCRIPTION, &m_longDescription, true},
+    };
+    for (const auto& row : rows) {
+        grid->Add(label(wxGetTranslation(row.label)), 0, labelFlags, 5);
+        *row.field = row.multiLine ? multiField(row.id) : field(row.id);
+        grid->Add(*row.field, 0, row.multiLine ? multiFlags : fieldFlags, 5);
+    }
 
     wxStaticText* identifierNote = label(
         wxGetTranslation(wxT("The Skin Set Identifier uniquely identifies your skin set on the ")) + site +
@@ -414,22 +400,21 @@ void UploadSkinSetDialog::OnUploadButton(wxCommandEvent& event) {
 
     PArrayPtr images;
     PArrayString names;
-    if (!GenerateScreenShots(*progress, images, names)) {
+    auto fail = [&](const char16_t* text) {
         progress->Hide();
         DeleteImages(images);
-        ShowBox(errorCaption, Tr(u"Failed to generate Quorvi skin set images!"), error);
+        ShowBox(errorCaption, Tr(text), error);
+    };
+    if (!GenerateScreenShots(*progress, images, names)) {
+        fail(u"Failed to generate Quorvi skin set images!");
         return;
     }
     if (!UploadDashboard(*progress)) {
-        progress->Hide();
-        DeleteImages(images);
-        ShowBox(errorCaption, Tr(u"Failed to upload Quorvi skin set!"), error);
+        fail(u"Failed to upload Quorvi skin set!");
         return;
     }
     if (!UploadScreenShots(*progress, images, names)) {
-        progress->Hide();
-        DeleteImages(images);
-        ShowBox(errorCaption, Tr(u"Failed to upload Quorvi skin set images!"), error);
+        fail(u"Failed to upload Quorvi skin set images!");
         return;
     }
     DeleteImages(images);

@@ -50,7 +50,6 @@ public:
     bool Create(wxWindow* parent, wxWindowID id = ID_UPLOADSKINSETDIALOG,
                 const wxString& caption = wxT("UploadSkinSetDialog"), const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxSize(400, 300), long style = kStyle);
-    void Init();
     void CreateControls();
 
     // The checks of the skin set's texts run before anything is sent; false after an error or a No.

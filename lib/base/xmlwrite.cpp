@@ -15,6 +15,7 @@
 #include "base/pcodec.h"
 #include "base/pfile.h"
 #include "base/pfilecrypto.h"
+#include "base/preplacefile.h"
 #include "base/putil.h"
 
 int g_xmlTextMode = XML_TEXT_WIDE;
@@ -136,39 +137,6 @@ bool WriteAll(TiXmlFile& sink, const char* data, size_t size) {
 }
 
 // ---- Saving through a temporary file ----
-
-mode_t CurrentUmask() {
-    // Read without changing it: umask() itself would set it, if only for a moment.
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            if (std::strncmp(line, "Umask:", 6) == 0) {
-                std::fclose(f);
-                return static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8) & 0777);
-            }
-        }
-        std::fclose(f);
-    }
-    return 022;
-}
-
-void SplitPath(const std::string& path, std::string& dir, std::string& base) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        dir = ".";
-        base = path;
-    } else {
-        dir = slash == 0 ? "/" : path.substr(0, slash);
-        base = path.substr(slash + 1);
-    }
-}
-
-void SyncDirectory(const std::string& dir) {
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
 
 }  // namespace
 
@@ -504,53 +472,9 @@ int XmlSaveDocument(PFile* file, TiXmlDocument* document, int storageType) {
 
 int XmlSaveDocument(const char16_t* path, TiXmlDocument* document, int storageType) {
     if (!path || !*path || !document) return 0;
-    std::string target = WideToUtf8(path).c_str();
-
-    // A symbolic link stays a link: the file it points at gets the new contents.
-    struct stat st;
-    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(target.c_str(), resolved)) target = resolved;
-    }
-    mode_t mode;
-    if (stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return 0;
-        mode = st.st_mode & 07777;
-    } else {
-        mode = 0666 & ~CurrentUmask();
-    }
-
-    std::string dir, base;
-    SplitPath(target, dir, base);
-    std::string pattern = (dir == "/" ? std::string() : dir) + "/." + base + ".XXXXXX";
-    std::vector<char> tempName(pattern.begin(), pattern.end());
-    tempName.push_back('\0');
-    int fd = mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0) return 0;
-    fchmod(fd, mode);
-
-    FILE* stream = fdopen(fd, "w+b");
-    PFileStdio* file = stream ? new (std::nothrow) PFileStdio : nullptr;
-    if (!file) {
-        if (stream)
-            std::fclose(stream);
-        else
-            close(fd);
-        unlink(tempName.data());
-        return 0;
-    }
-    file->Attach(stream);
-    int result = XmlSaveDocument(file, document, storageType);
-    if (result && file->Flush() != PFILE_OK) result = 0;
-    if (result && fsync(fd) != 0) result = 0;
-    if (file->Close() != PFILE_OK) result = 0;
-    delete file;
-
-    if (result && rename(tempName.data(), target.c_str()) != 0) result = 0;
-    if (!result) {
-        unlink(tempName.data());
-        return 0;
-    }
-    SyncDirectory(dir);
-    return 1;
+    PFileReplacement replacement(WideToUtf8(path).c_str());
+    PFileStdio* file = replacement.Create();
+    if (!file) return 0;
+    if (!XmlSaveDocument(file, document, storageType)) return 0;
+    return replacement.Commit() ? 1 : 0;
 }

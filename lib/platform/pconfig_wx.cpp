@@ -1,6 +1,7 @@
 #include "platform/pconfig_wx.h"
 
 #include <wx/filename.h>
+#include <wx/toplevel.h>
 
 #include <cstdlib>
 
@@ -39,4 +40,23 @@ wxString PSettingsUserPath() { return ConfigHome() + wxS("/Quorvi/Quorvi.conf");
 std::unique_ptr<wxFileConfig> POpenSettings() {
     return std::unique_ptr<wxFileConfig>(
         new SettingsFile(PSettingsUserPath(), wxS("/etc/xdg/Quorvi/Quorvi.conf")));
+}
+
+PWindowPlacement PReadPlacement(const wxConfigBase& config, const wxString& prefix) {
+    PWindowPlacement placement;
+    config.Read(prefix + wxS("_Maximized"), &placement.maximized);
+    config.Read(prefix + wxS("_X"), &placement.x);
+    config.Read(prefix + wxS("_Y"), &placement.y);
+    config.Read(prefix + wxS("_Width"), &placement.width);
+    config.Read(prefix + wxS("_Height"), &placement.height);
+    return placement;
+}
+
+void PWritePlacement(wxConfigBase& config, const wxString& prefix, const wxTopLevelWindow& window) {
+    const wxRect frame = window.GetRect();
+    config.Write(prefix + wxS("_Maximized"), window.IsMaximized());
+    config.Write(prefix + wxS("_X"), long(frame.x));
+    config.Write(prefix + wxS("_Y"), long(frame.y));
+    config.Write(prefix + wxS("_Width"), long(frame.width));
+    config.Write(prefix + wxS("_Height"), long(frame.height));
 }
