@@ -45,17 +45,6 @@ wxString FileWildcard() {
     return _("Quorvi Files (*.qvx)|*.qvx|All Files (*.*)|*.*");
 }
 
-long ReadLong(wxFileConfig& config, const wxString& name, long fallback) {
-    long value = fallback;
-    if (!config.Read(name, &value)) return fallback;
-    return value;
-}
-
-bool ReadBool(wxFileConfig& config, const wxString& name, bool fallback) {
-    bool value = fallback;
-    if (!config.Read(name, &value)) return fallback;
-    return value;
-}
 
 // The tool windows, destroyed with the frame.
 wxWindow* ToolWindow(XYPosFrame* frame) { return frame; }
@@ -161,25 +150,17 @@ bool DashEditFrame::Create(wxWindow* parent, wxWindowID id, const wxString& capt
     CreateControls();
     SetIcon(GetIconResource(wxS("images/gauge16x16.png")));
     Centre(wxBOTH);
-    wxIconBundle icons;
-    wxIcon small = GetIconResource(wxS("images/gauge16x16.png"));
-    wxIcon large = GetIconResource(wxS("images/gauge32x32.png"));
-    if (small.IsOk()) icons.AddIcon(small);
-    if (large.IsOk()) icons.AddIcon(large);
+    const wxIconBundle icons = LoadEmbeddedIconBundle(wxS("images/gauge16x16.png"), wxS("images/gauge32x32.png"));
     if (!icons.IsEmpty()) SetIcons(icons);
     Show(true);
 
     std::unique_ptr<wxFileConfig> config = POpenSettings();
-    const bool maximized = ReadBool(*config, wxS("Quorvi_Maximized"), true);
-    const long x = ReadLong(*config, wxS("Quorvi_X"), 0);
-    const long y = ReadLong(*config, wxS("Quorvi_Y"), 0);
-    const long width = ReadLong(*config, wxS("Quorvi_Width"), 800);
-    const long height = ReadLong(*config, wxS("Quorvi_Height"), 600);
-    m_maximizeAsked = maximized;
-    if (maximized)
+    const PWindowPlacement placement = PReadPlacement(*config, wxS("Quorvi"));
+    m_maximizeAsked = placement.maximized;
+    if (placement.maximized)
         Maximize(true);
     else
-        SetSize(int(x), int(y), int(width), int(height), wxSIZE_AUTO);
+        SetSize(int(placement.x), int(placement.y), int(placement.width), int(placement.height), wxSIZE_AUTO);
 
     CreateToolWindows(*config);
     m_placementTimer.SetOwner(this);
@@ -259,36 +240,36 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
                                                   wxDefaultPosition, wxSize(300, 350), kStyleA);
     {
         const wxSize own = m_objectProperties->GetSize();
-        const long x = ReadLong(config, wxS("DashObjectProperties_X"), fx + fw - fw * 5 / 100 - own.x - 1);
-        const long y = ReadLong(config, wxS("DashObjectProperties_Y"), fy + fh - fh * 20 / 100 - own.y - 1);
-        const long w = ReadLong(config, wxS("DashObjectProperties_Width"), own.x);
-        const long h = ReadLong(config, wxS("DashObjectProperties_Height"), own.y);
+        const long x = config.ReadLong(wxS("DashObjectProperties_X"), fx + fw - fw * 5 / 100 - own.x - 1);
+        const long y = config.ReadLong(wxS("DashObjectProperties_Y"), fy + fh - fh * 20 / 100 - own.y - 1);
+        const long w = config.ReadLong(wxS("DashObjectProperties_Width"), own.x);
+        const long h = config.ReadLong(wxS("DashObjectProperties_Height"), own.y);
         // Size first, then position: a window manager may drop a position that comes with a size.
         m_objectProperties->SetSize(int(w), int(h));
         m_objectProperties->Move(int(x), int(y));
-        showProperties = ReadBool(config, wxS("DashObjectProperties_Visible"), true);
+        showProperties = config.ReadBool(wxS("DashObjectProperties_Visible"), true);
     }
 
     m_objectView = new DashObjectView(this, ID_DASHOBJECTVIEW, _("Dashboard Object View"), wxDefaultPosition,
                                       wxSize(400, 300), kStyleA);
     {
         const wxSize own = m_objectView->GetSize();
-        const long x = ReadLong(config, wxS("DashObjectView_X"), fw * 5 / 100);
-        const long y = ReadLong(config, wxS("DashObjectView_Y"), fh * 50 / 100);
-        const long w = ReadLong(config, wxS("DashObjectView_Width"), own.x);
-        const long h = ReadLong(config, wxS("DashObjectView_Height"), own.y);
+        const long x = config.ReadLong(wxS("DashObjectView_X"), fw * 5 / 100);
+        const long y = config.ReadLong(wxS("DashObjectView_Y"), fh * 50 / 100);
+        const long w = config.ReadLong(wxS("DashObjectView_Width"), own.x);
+        const long h = config.ReadLong(wxS("DashObjectView_Height"), own.y);
         m_objectView->SetSize(int(w), int(h));
         m_objectView->Move(int(x), int(y));
-        m_objectView->Show(ReadBool(config, wxS("DashObjectView_Visible"), true));
+        m_objectView->Show(config.ReadBool(wxS("DashObjectView_Visible"), true));
     }
     m_objectProperties->Show(showProperties);
     m_placements.push_back({m_objectView, m_objectView->GetPosition()});
     m_placements.push_back({m_objectProperties, m_objectProperties->GetPosition()});
 
     m_xyPosFrame = new XYPosFrame(this, ID_XYPOSFRAME, _("XY Pos"), wxDefaultPosition, wxDefaultSize, kStyleB);
-    m_xyPosFrame->Move(int(ReadLong(config, wxS("XYPosFrame_X"), 10)),
-                       int(ReadLong(config, wxS("XYPosFrame_Y"), 60)));
-    m_xyPosFrame->Show(ReadBool(config, wxS("XYPosFrame_Visible"), true));
+    m_xyPosFrame->Move(int(config.ReadLong(wxS("XYPosFrame_X"), 10)),
+                       int(config.ReadLong(wxS("XYPosFrame_Y"), 60)));
+    m_xyPosFrame->Show(config.ReadBool(wxS("XYPosFrame_Visible"), true));
 
     // The point-picking status window stays hidden until a pick starts.
     m_floatingStatusFrame = new FloatingStatusFrame(this, ID_FLOATINGSTATUSFRAME, _("Floating Status Frame"));
@@ -298,10 +279,10 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
     m_needleTesterFrame->SetView(m_view);
     {
         const wxSize own = m_needleTesterFrame->GetSize();
-        const long x = ReadLong(config, wxS("NeedleTesterFrame_X"), fx + fw - fw * 5 / 100 - own.x - 1);
-        const long y = ReadLong(config, wxS("NeedleTesterFrame_Y"), fh * 10 / 100);
+        const long x = config.ReadLong(wxS("NeedleTesterFrame_X"), fx + fw - fw * 5 / 100 - own.x - 1);
+        const long y = config.ReadLong(wxS("NeedleTesterFrame_Y"), fh * 10 / 100);
         m_needleTesterFrame->Move(int(x), int(y));
-        m_needleTesterFrame->Show(ReadBool(config, wxS("NeedleTesterFrame_Visible"), true));
+        m_needleTesterFrame->Show(config.ReadBool(wxS("NeedleTesterFrame_Visible"), true));
     }
     m_placements.push_back({m_xyPosFrame, m_xyPosFrame->GetPosition()});
     m_placements.push_back({m_needleTesterFrame, m_needleTesterFrame->GetPosition()});
@@ -310,12 +291,7 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
 }
 
 void DashEditFrame::SavePlacement(wxFileConfig& config) {
-    const wxRect frame = GetRect();
-    config.Write(wxS("Quorvi_Maximized"), IsMaximized());
-    config.Write(wxS("Quorvi_X"), long(frame.x));
-    config.Write(wxS("Quorvi_Y"), long(frame.y));
-    config.Write(wxS("Quorvi_Width"), long(frame.width));
-    config.Write(wxS("Quorvi_Height"), long(frame.height));
+    PWritePlacement(config, wxS("Quorvi"), *this);
     // A tool window's place under its key prefix: position, the size when it has one, visibility.
     auto writeWindow = [&config](const wxString& prefix, const wxWindow* window, bool withSize) {
         if (!window) return;
