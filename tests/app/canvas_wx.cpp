@@ -169,6 +169,12 @@ protected:
     }
 
     void MoveTo(const wxPoint& client) {
+        // A move to where the pointer already is (an earlier test may have left it there) makes no
+        // motion event: outside a drag, step next to it first.
+        if (!view->IsDragging() && view->GetMousePosition() != client) {
+            sim.MouseMove(Screen(client + wxPoint(1, 1)));
+            PumpFor(20);
+        }
         sim.MouseMove(Screen(client));
         EXPECT_TRUE(Pump([&] { return view->GetMousePosition() == client; }, 10000)) << "the pointer did not arrive";
     }
