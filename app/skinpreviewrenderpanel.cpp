@@ -59,13 +59,18 @@ void SkinPreviewRenderPanel::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0) return;
-    PDrawOnDC(dc, [&](cairo_t* context, int, int) { m_skinSet.Render(context, size.x, size.y); });
+    PDrawOnDC(dc, [&](cairo_t* context, int, int) {
+        // Black first: a frame may leave parts of the panel untouched (the single frame of a switch
+        // without effect, a transition's pictures taken at a smaller size), and nothing lies beneath.
+        cairo_set_source_rgb(context, 0, 0, 0);
+        cairo_paint(context);
+        m_skinSet.Render(context, size.x, size.y);
+    });
 }
 
 void SkinPreviewRenderPanel::OnEraseBackground(wxEraseEvent&) {}
 
 void SkinPreviewRenderPanel::Pointer(int kind, const wxPoint& position) {
-    m_lastPosition = position;
     const wxSize size = GetClientSize();
     m_skinSet.OnPointer(kind, size.x, size.y, position.x, position.y);
     Refresh();
@@ -77,10 +82,12 @@ void SkinPreviewRenderPanel::Press(int button, const wxPoint& position) {
     if (!HasCapture()) CaptureMouse();
 }
 
+// The capture lasts while any button is held: a right click during a left drag keeps it, so the left
+// release still arrives wherever it happens.
 void SkinPreviewRenderPanel::Release(int button, const wxPoint& position) {
     m_buttons &= button == kLeftUp ? ~1 : ~2;
     Pointer(button, position);
-    if (HasCapture()) ReleaseMouse();
+    if (m_buttons == 0 && HasCapture()) ReleaseMouse();
 }
 
 void SkinPreviewRenderPanel::OnLeftDown(wxMouseEvent& event) {
@@ -97,27 +104,26 @@ void SkinPreviewRenderPanel::OnRightUp(wxMouseEvent& event) { Release(kRightUp, 
 void SkinPreviewRenderPanel::OnMotion(wxMouseEvent& event) { Pointer(kMove, event.GetPosition()); }
 
 void SkinPreviewRenderPanel::OnCaptureLost(wxMouseCaptureLostEvent&) {
-    // The gesture ends where the pointer was last seen, as if the buttons had been let go.
-    if (m_buttons & 1) {
-        m_buttons &= ~1;
-        Pointer(kLeftUp, m_lastPosition);
-    }
-    if (m_buttons & 2) {
-        m_buttons &= ~2;
-        Pointer(kRightUp, m_lastPosition);
-    }
+    // The gesture is cancelled: the object that took the press is let go without its action, and the
+    // release that may still come finds no gesture.
+    m_buttons = 0;
+    m_skinSet.GetPointerTracker().Release();
+    Refresh();
 }
 
-void SkinPreviewRenderPanel::Key(const wxKeyEvent& event) {
-    const int code = KeyEventToHotKey(event.GetKeyCode(), event.ControlDown(), event.AltDown(), event.ShiftDown());
+void SkinPreviewRenderPanel::Key(int keyCode, int modifiers) {
+    const int code = KeyEventToHotKey(keyCode, (modifiers & wxMOD_CONTROL) != 0, (modifiers & wxMOD_ALT) != 0,
+                                      (modifiers & wxMOD_SHIFT) != 0);
     m_skinSet.OnKey(code);
     Refresh();
 }
 
 void SkinPreviewRenderPanel::OnKeyDown(wxKeyEvent& event) {
-    // A new stroke of this key; the toolkit makes the character event from it.
+    // A new stroke of this key, with the modifiers held now: a modifier let go before the key (quick
+    // typing, generated key strokes) does not change the stroke. The toolkit makes the character event
+    // from this one.
     m_lastKeyDown = event.GetKeyCode();
-    m_keysDispatched.erase(m_lastKeyDown);
+    m_strokes[m_lastKeyDown] = Stroke{event.GetModifiers(), false};
     event.Skip();
 }
 
@@ -126,17 +132,18 @@ void SkinPreviewRenderPanel::OnKeyDown(wxKeyEvent& event) {
 void SkinPreviewRenderPanel::OnChar(wxKeyEvent& event) {
     const int code = KeyEventToHotKey(event.GetKeyCode(), event.ControlDown(), event.AltDown(), event.ShiftDown());
     if (code == 0) return;
-    m_keysDispatched.insert(m_lastKeyDown);
-    Key(event);
+    auto it = m_strokes.find(m_lastKeyDown);
+    if (it != m_strokes.end()) it->second.dispatched = true;
+    Key(event.GetKeyCode(), event.GetModifiers());
 }
 
+// A key-up without its key-down here (the key went down in another window) ends no stroke.
 void SkinPreviewRenderPanel::OnKeyUp(wxKeyEvent& event) {
-    auto it = m_keysDispatched.find(event.GetKeyCode());
-    if (it != m_keysDispatched.end()) {
-        m_keysDispatched.erase(it);
-        return;
-    }
-    Key(event);
+    auto it = m_strokes.find(event.GetKeyCode());
+    if (it == m_strokes.end()) return;
+    const Stroke stroke = it->second;
+    m_strokes.erase(it);
+    if (!stroke.dispatched) Key(event.GetKeyCode(), stroke.modifiers);
 }
 
 void SkinPreviewRenderPanel::OnTimer(wxTimerEvent&) { Refresh(); }

@@ -4,7 +4,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
-#include <set>
+#include <map>
 
 #include "skinrt/skinset.h"
 
@@ -41,17 +41,21 @@ private:
     void Pointer(int kind, const wxPoint& position);
     void Press(int button, const wxPoint& position);
     void Release(int button, const wxPoint& position);
-    void Key(const wxKeyEvent& event);
+    // Offers the hot key of a key code with modifiers (wxMOD_* bits) to the skin set.
+    void Key(int keyCode, int modifiers);
 
     SkinSet m_skinSet;
     wxTimer m_timer;
-    // The buttons held since their press reached the skin set (bit 1 left, bit 2 right), and where the
-    // pointer was last seen, so that a lost capture ends the gesture as a release there.
+    // The buttons held since their press reached the skin set (bit 1 left, bit 2 right): the mouse stays
+    // captured until the last of them is released.
     int m_buttons = 0;
-    wxPoint m_lastPosition;
-    // Key codes of the keys held down whose stroke already ran its hot key through a character event:
-    // their key-up is not offered again.
-    std::set<int> m_keysDispatched;
+    // The keys held down, by key code: the modifiers of their key-down and whether the stroke already
+    // ran its hot key through a character event (its key-up then offers nothing).
+    struct Stroke {
+        int modifiers = 0;
+        bool dispatched = false;
+    };
+    std::map<int, Stroke> m_strokes;
     int m_lastKeyDown = 0;
 
     wxDECLARE_DYNAMIC_CLASS(SkinPreviewRenderPanel);

@@ -434,8 +434,8 @@ TEST_F(SkinEditorTest, PreviewPlaysACopyAndTakesEachKeyStrokeOnce) {
     EXPECT_EQ(current(), "C");
 }
 
-// A lost mouse capture ends the gesture as a release where the pointer was last seen.
-TEST_F(SkinEditorTest, PreviewTreatsALostCaptureAsARelease) {
+// A lost mouse capture cancels the gesture: the pressed button runs nothing, then or on a later release.
+TEST_F(SkinEditorTest, PreviewTreatsALostCaptureAsACancel) {
     MakeFrame();
     const std::string box =
         "<?xml version=\"1.0\"?><kvt_ymbra_tree><kvt_ymbraboard major_version=\"1\" minor_version=\"0\" "
@@ -480,14 +480,15 @@ TEST_F(SkinEditorTest, PreviewTreatsALostCaptureAsARelease) {
     EXPECT_FALSE(played.GetPointerTracker().IsCapturing());
     Settle(80);
     ASSERT_TRUE(played.GetCurrentScreen());
-    EXPECT_EQ(ToWxString(played.GetCurrentScreen()->GetScreenId()), "B");  // released over the button: a click
+    EXPECT_EQ(ToWxString(played.GetCurrentScreen()->GetScreenId()), "A");
     // A release after the loss changes nothing and releases no capture it does not hold.
     wxMouseEvent up(wxEVT_LEFT_UP);
     up.SetPosition(wxPoint(20, 20));
     up.SetEventObject(panel);
     panel->ProcessWindowEvent(up);
     EXPECT_FALSE(panel->HasCapture());
-    EXPECT_EQ(ToWxString(played.GetCurrentScreen()->GetScreenId()), "B");
+    Settle(80);
+    EXPECT_EQ(ToWxString(played.GetCurrentScreen()->GetScreenId()), "A");
 }
 
 // The grids read the model: an empty name shows a generated one, a stored 0 ratio its default, and the
