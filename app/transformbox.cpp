@@ -63,6 +63,25 @@ bool IsRotatableType(int32_t type) {
     return type == YMBRA_TYPE_LAYER || type == YMBRA_TYPE_CONTAINER;
 }
 
+bool MatricesEqual(const cairo_matrix_t& a, const cairo_matrix_t& b) {
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+}
+
+bool NearIdentity(const cairo_matrix_t& m) {
+    constexpr double e = 1e-9;
+    return std::fabs(m.xx - 1) < e && std::fabs(m.yy - 1) < e && std::fabs(m.xy) < e && std::fabs(m.yx) < e &&
+           std::fabs(m.x0) < e && std::fabs(m.y0) < e;
+}
+
+// The transform of the object's parent with every ancestor's: the space the object's own points
+// (centres, corners, a container's rotation point) live in. The identity without a parent.
+cairo_matrix_t ParentTransform(const YmbraObject* object) {
+    cairo_matrix_t parent;
+    cairo_matrix_init_identity(&parent);
+    if (object && object->GetParent()) object->GetParent()->GetTransform(&parent, true);
+    return parent;
+}
+
 enum : unsigned {
     FLAG_LEFT = 1,
     FLAG_RIGHT = 2,
@@ -76,6 +95,7 @@ enum : unsigned {
 
 TransformBox::TransformBox() {
     cairo_matrix_init_identity(&m_accumulated);
+    cairo_matrix_init_identity(&m_pivotSpace);
 }
 
 TransformBox::~TransformBox() {
@@ -152,6 +172,7 @@ void TransformBox::SetSelection(YmbraObject* object, const TransformBoxOptions& 
     FreeOutline();
     m_boxX = m_boxY = m_boxWidth = m_boxHeight = 0;
     m_rotatable = false;
+    cairo_matrix_init_identity(&m_pivotSpace);
 
     cairo_matrix_t view;
     if (!GetViewMatrix(&view)) {
@@ -171,9 +192,7 @@ void TransformBox::SetSelection(YmbraObject* object, const TransformBoxOptions& 
             path = nullptr;
         }
         if (path) {
-            cairo_matrix_t parent;
-            cairo_matrix_init_identity(&parent);
-            if (object->GetParent()) object->GetParent()->GetTransform(&parent, true);
+            const cairo_matrix_t parent = ParentTransform(object);
             PGPathTransform(path, &parent);
         }
         m_outline = path;
@@ -204,6 +223,7 @@ void TransformBox::SetSelection(YmbraObject* object, const TransformBoxOptions& 
         m_rotationAngle = container->GetRotationAngle();
         m_rotationPoint = container->GetRotationPoint();
         m_rotatable = true;
+        m_pivotSpace = ParentTransform(object);
     }
 
     if (!options.showBoxes) m_boxX = m_boxY = m_boxWidth = m_boxHeight = 0;
@@ -275,16 +295,27 @@ void TransformBox::RebuildHandles(const TransformBoxOptions& options) {
     }
     m_handles[TRANSFORM_HANDLE_MOVE] = cairo_copy_path(cr);
 
-    // The rotate handle: the rotation point, a knob 200 pixels away in the direction of the angle.
+    // The rotate handle: the rotation point as drawn, a knob 200 pixels away in the direction the
+    // angle turns the container's x axis to on the screen (through its parent's mapping and the view).
     if (m_rotatable) {
-        const PGPoint d = UnitsToPixels(m_rotationPoint.x, m_rotationPoint.y);
-        PGPoint k;
-        RotatePoint(k, m_rotationAngle, d.x + 200, d.y, d.x, d.y);
-        const PGPoint knob = PixelsToUnits(k.x, k.y);
+        const PGPoint pivot = GetPivot();
+        const PGPoint d = UnitsToPixels(pivot.x, pivot.y);
+        PGPoint u;
+        RotatePoint(u, m_rotationAngle, 1, 0, 0, 0);
+        cairo_matrix_transform_distance(&m_pivotSpace, &u.x, &u.y);
+        cairo_matrix_transform_distance(&view, &u.x, &u.y);
+        const double length = std::hypot(u.x, u.y);
+        if (!(length > 0) || !std::isfinite(length)) {
+            RotatePoint(u, m_rotationAngle, 1, 0, 0, 0);
+        } else {
+            u.x /= length;
+            u.y /= length;
+        }
+        const PGPoint knob = PixelsToUnits(d.x + 200 * u.x, d.y + 200 * u.y);
         cairo_new_path(cr);
-        PGPathEllipse(cr, m_rotationPoint.x, m_rotationPoint.y, hx / 2, hy / 2);
+        PGPathEllipse(cr, pivot.x, pivot.y, hx / 2, hy / 2);
         PGPathEllipse(cr, knob.x, knob.y, hx / 2, hy / 2);
-        cairo_move_to(cr, m_rotationPoint.x, m_rotationPoint.y);
+        cairo_move_to(cr, pivot.x, pivot.y);
         cairo_line_to(cr, knob.x, knob.y);
         m_handles[TRANSFORM_HANDLE_ROTATE] = cairo_copy_path(cr);
     }
@@ -295,6 +326,12 @@ void TransformBox::RebuildHandles(const TransformBoxOptions& options) {
             handle = nullptr;
         }
     }
+}
+
+PGPoint TransformBox::GetPivot() const {
+    double x = m_rotationPoint.x, y = m_rotationPoint.y;
+    cairo_matrix_transform_point(&m_pivotSpace, &x, &y);
+    return PGPoint(x, y);
 }
 
 const cairo_path_t* TransformBox::GetHandlePath(int index) const {
@@ -420,6 +457,12 @@ void TransformBox::ComputeDragMatrix(int x, int y, bool objectSpace, bool lockAs
     cairo_matrix_init_identity(out);
     *angle = m_rotationAngle;
     if (!HasView()) return;
+    // The pointer back where it grabbed the handle: nothing changes (a resize of a box below the
+    // minimum size does not grow it, a click on the knob does not turn by the grab's offset).
+    if (x == m_dragStartX && y == m_dragStartY) {
+        if (m_flags & FLAG_ROTATE) *angle = m_snapAngle;
+        return;
+    }
 
     const int ddx = x - m_dragStartX, ddy = y - m_dragStartY;
     const PGPoint m = PixelsToUnits(x, y);
@@ -472,7 +515,15 @@ void TransformBox::ComputeDragMatrix(int x, int y, bool objectSpace, bool lockAs
     *out = drag;
 
     if (m_flags & FLAG_ROTATE) {
-        double a = LineAngleDegrees(&m, &m_snapRotationPoint);
+        // The angle turns about the rotation point in the container's parent's space: the pointer
+        // is measured there too.
+        PGPoint p = m;
+        cairo_matrix_t fromBoard = m_pivotSpace;
+        if (MatrixInvertible(fromBoard)) {
+            cairo_matrix_invert(&fromBoard);
+            cairo_matrix_transform_point(&fromBoard, &p.x, &p.y);
+        }
+        double a = LineAngleDegrees(&p, &m_snapRotationPoint);
         if (snap) a -= std::fmod(a, 15.0);
         *angle = a;
     }
@@ -500,11 +551,15 @@ void TransformBox::PreviewDrag(int x, int y, const TransformBoxOptions& options,
 bool TransformBox::BoardToObject(const cairo_matrix_t& board, cairo_matrix_t* out) const {
     *out = board;
     if (!m_selected) return false;
-    // The object's geometry lives in the coordinates its transform (with every ancestor's) maps
-    // into dashboard units: the drag conjugated by that transform moves the drawn object exactly
-    // as the preview showed, inside rotated or scaled containers too.
+    // An object's own points (a shape's corners, a needle's centre) live in its parent's space. A
+    // container transforms its children (its offset follows them, see ApplyMatrix): its drag is
+    // taken into the children's space, that of its own transform with every ancestor's. Conjugated
+    // by that mapping, the drag moves the drawn object exactly as the preview showed.
     cairo_matrix_t toBoard;
-    m_selected->GetTransform(&toBoard, true);
+    if (IsRotatableType(m_selected->GetType()))
+        m_selected->GetTransform(&toBoard, true);
+    else
+        toBoard = ParentTransform(m_selected);
     if (!MatrixInvertible(toBoard)) return false;
     cairo_matrix_t fromBoard = toBoard;
     cairo_matrix_invert(&fromBoard);
@@ -515,21 +570,58 @@ bool TransformBox::BoardToObject(const cairo_matrix_t& board, cairo_matrix_t* ou
 }
 
 void TransformBox::ApplyBoardMatrix(const cairo_matrix_t* board, double angle) {
+    if (!m_selected) return;
     cairo_matrix_t local;
     BoardToObject(*board, &local);
+    if (IsRotatableType(m_selected->GetType()) || !m_selected->GetFirstChild()) {
+        ApplyMatrix(&local, angle);
+        return;
+    }
+    // A needle turns or slides its children about its own points, which the matrix has just moved:
+    // the children then take what is left for them to land where the drag puts them.
+    cairo_matrix_t before, after;
+    m_selected->GetTransform(&before, true);
     ApplyMatrix(&local, angle);
-    cairo_matrix_t accumulated;
-    cairo_matrix_multiply(&accumulated, &m_accumulated, board);
-    m_accumulated = accumulated;
-    m_applied = true;
+    m_selected->GetTransform(&after, true);
+    cairo_matrix_t undo = local;
+    if (MatricesEqual(before, after) || !MatrixInvertible(undo) || !MatrixInvertible(after)) return;
+    cairo_matrix_invert(&undo);
+    cairo_matrix_invert(&after);
+    cairo_matrix_t rest, tmp;
+    cairo_matrix_multiply(&rest, &undo, &before);
+    cairo_matrix_multiply(&tmp, &rest, board);
+    cairo_matrix_multiply(&rest, &tmp, &after);
+    if (NearIdentity(rest)) return;
+    double sx = 1, sy = 1;
+    cairo_matrix_transform_distance(&rest, &sx, &sy);
+    for (YmbraObject* child = m_selected->GetFirstChild(); child; child = child->GetNextSibling()) {
+        child->Transform(&rest, sx, sy);
+        child->SetDirty(true);
+    }
 }
 
 bool TransformBox::ApplyDrag(int x, int y, const TransformBoxOptions& options, bool snap) {
     if (!m_dragging || !m_selected || !HasView()) return false;
-    cairo_matrix_t board;
+    // The drag is always measured from the grab point against the snapshot taken at its start;
+    // what earlier committed steps applied is taken back in the same step, so the object follows
+    // the pointer (minimum size and aspect lock included) exactly as a drag applied once would.
+    cairo_matrix_t total;
     double angle = 0;
-    ComputeDragMatrix(x, y, false, options.lockAspect, snap, &board, &angle);
-    ApplyBoardMatrix(&board, angle);
+    ComputeDragMatrix(x, y, false, options.lockAspect, snap, &total, &angle);
+    const bool turns = m_rotatable && (m_flags & FLAG_ROTATE) && IsRotatableType(m_selected->GetType());
+    const bool turned = turns && angle != static_cast<YmbraContainer*>(m_selected)->GetRotationAngle();
+    if (MatricesEqual(total, m_accumulated) && !turned) {
+        Refresh(options);
+        return false;
+    }
+    cairo_matrix_t undo = m_accumulated;
+    if (!MatrixInvertible(undo)) return false;
+    cairo_matrix_invert(&undo);
+    cairo_matrix_t step;
+    cairo_matrix_multiply(&step, &undo, &total);
+    ApplyBoardMatrix(&step, angle);
+    m_accumulated = total;
+    m_applied = true;
     Refresh(options);
     return true;
 }
@@ -563,7 +655,9 @@ void TransformBox::ApplyMatrix(const cairo_matrix_t* matrix, double angle) {
                 cairo_matrix_multiply(&applied, matrix, &shift);
             }
         }
-        m_selected->Transform(&applied, sx, sy);
+        cairo_matrix_t identity;
+        cairo_matrix_init_identity(&identity);
+        if (!MatricesEqual(applied, identity)) m_selected->Transform(&applied, sx, sy);
         if (m_rotatable && (m_flags & FLAG_ROTATE) && IsRotatableType(m_selected->GetType()))
             static_cast<YmbraContainer*>(m_selected)->SetRotationAngle(angle);
     }

@@ -82,8 +82,11 @@ public:
     // The box's corners in pixels; false when the box has no width or height or there is no view.
     bool GetBoxPixels(double* x0, double* y0, double* x1, double* y1) const;
     bool IsRotatable() const { return m_rotatable; }
+    // The rotation angle and point of a layer or container, in its parent's space as stored.
     double GetRotationAngle() const { return m_rotationAngle; }
     PGPoint GetRotationPoint() const { return m_rotationPoint; }
+    // The rotation point in dashboard units, where the rotate handle's pivot is drawn.
+    PGPoint GetPivot() const;
 
     // ---- Handles ----
     void RebuildHandles(const TransformBoxOptions& options);
@@ -102,30 +105,35 @@ public:
     bool StartDrag(int x, int y, int handle);
     bool IsDragging() const { return m_dragging; }
     int GetDragHandle() const { return m_dragHandle; }
-    // The snapshot the deltas apply to: outline, box and rotation data as they are now.
+    // The snapshot the deltas apply to: outline, box and rotation data as they are now (taken when
+    // the drag starts; every preview and apply of the drag is measured against it).
     void TakeSnapshot();
-    // Moves the point deltas are measured from (after an immediate commit: the handle's new centre).
-    void SetDragStart(int x, int y) { m_dragStartX = x; m_dragStartY = y; }
     // Equalises the deltas of a corner drag (only call it while the aspect lock is ticked).
     void LockAspect(double* dx, double* dy) const;
     // The drag matrix for the pointer at the pixel position. In dashboard space it maps the snapshot
     // onto the preview; in object space it is that matrix conjugated into the selected object's own
-    // coordinates. angle receives the rotation of a rotate drag (snapped down to 15 degrees with snap).
+    // coordinates. angle receives the rotation of a rotate drag, measured about the rotation point in
+    // the container's parent's space (snapped down to 15 degrees with snap). The pointer at the grab
+    // point gives the identity and the start angle.
     void ComputeDragMatrix(int x, int y, bool objectSpace, bool lockAspect, bool snap, cairo_matrix_t* out,
                            double* angle) const;
     // Shows the drag on the outline, box and rotation angle; the object is not touched.
     void PreviewDrag(int x, int y, const TransformBoxOptions& options, bool snap);
-    // Applies the drag at the pixel position to the object and recomputes the geometry from it. False
-    // when nothing was applied (no drag, no selection, no view).
+    // Brings the object to the drag at the pixel position (the change from the snapshot, less what
+    // earlier calls of this drag applied) and recomputes the geometry from it. Call it once at the
+    // end of a drag, or on every move for immediate commits: the object ends where the pointer ends
+    // either way. False when the object was left as it was (no drag, no selection, no view, or the
+    // pointer where the last call or the grab left the object).
     bool ApplyDrag(int x, int y, const TransformBoxOptions& options, bool snap);
     // Transforms the selected object by an object-space matrix and sets a rotatable selection's angle
     // when the drag rotates.
     void ApplyMatrix(const cairo_matrix_t* matrix, double angle);
     // The same for a dashboard-space matrix (conjugated into the object's coordinates as it stands
-    // now); the matrix is added to the drag's accumulated one.
+    // now; the children of a needle follow its moved turn).
     void ApplyBoardMatrix(const cairo_matrix_t* matrix, double angle);
-    // The dashboard-space matrix conjugated into the selected object's coordinates; false (the
-    // matrix unchanged) when there is no selection or its transform cannot be inverted.
+    // The dashboard-space matrix conjugated into the space of the selected object's own points (its
+    // parent's; a container's children's); false (the matrix unchanged) when there is no selection
+    // or that mapping cannot be inverted.
     bool BoardToObject(const cairo_matrix_t& board, cairo_matrix_t* out) const;
     // Undoes every step applied during this drag (the accumulated dashboard-space matrix inverted, the start angle
     // restored); false when nothing was applied or the matrix cannot be inverted.
@@ -148,6 +156,7 @@ private:
     double m_boxX = 0, m_boxY = 0, m_boxWidth = 0, m_boxHeight = 0;
     double m_rotationAngle = 0;
     PGPoint m_rotationPoint;
+    cairo_matrix_t m_pivotSpace;  // the rotatable selection's parent transform (units of the rotation point)
     bool m_rotatable = false;
     cairo_path_t* m_handles[TRANSFORM_HANDLE_COUNT] = {};
 
@@ -157,7 +166,7 @@ private:
     double m_snapAngle = 0;
     PGPoint m_snapRotationPoint;
     int m_dragStartX = 0, m_dragStartY = 0;
-    cairo_matrix_t m_accumulated;
+    cairo_matrix_t m_accumulated;  // the dashboard-space change the object carries from this drag
     int m_dragHandle = TRANSFORM_HANDLE_NONE;
     bool m_dragging = false;
     unsigned m_flags = 0;

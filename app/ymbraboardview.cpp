@@ -394,6 +394,8 @@ void YmbraboardView::PreviewDrag(const wxPoint& position) {
 }
 
 void YmbraboardView::ApplyDrag(const wxPoint& position) {
+    // A click without a move, or a button up where the last committed step left the object,
+    // changes nothing and leaves the document unmodified.
     if (!m_box.ApplyDrag(position.x, position.y, GetOptions(), wxGetKeyState(WXK_SHIFT))) return;
     // A dragged change is a change of the document like any other.
     if (m_host) m_host->SetModified(true);
@@ -449,14 +451,10 @@ void YmbraboardView::OnMouseMove(wxMouseEvent& event) {
     }
     m_crosshairVisible = !m_box.IsDragging() && hover < 0;
 
-    if (m_box.IsDragging() && IsOptionTicked(YMBRA_ID_COMMIT_IMMEDIATELY)) {
-        ApplyDrag(position);
-        if (m_box.IsDragging()) {
-            TakeSnapshot();
-            const wxPoint centre = GetHandleCentre(m_box.GetDragHandle());
-            m_box.SetDragStart(centre.x, centre.y);
-        }
-    }
+    // Immediate commits bring the object to the pointer on every move. The drag stays measured from
+    // the grab point against the snapshot of its start, so a handle held inside the dashboard while
+    // the pointer runs past the canvas's edge does not add its own offset step after step.
+    if (m_box.IsDragging() && IsOptionTicked(YMBRA_ID_COMMIT_IMMEDIATELY)) ApplyDrag(position);
     event.Skip();
 }
 

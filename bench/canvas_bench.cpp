@@ -173,10 +173,7 @@ void ObjectDrag(benchmark::State& state, bool commit) {
         const int step = frame++ % 100;
         const wxPoint at = grab + wxPoint(step < 50 ? step : 100 - step, step < 50 ? step / 2 : (100 - step) / 2);
         canvas.view->PreviewDrag(at);
-        if (commit) {
-            canvas.view->ApplyDrag(at);
-            canvas.view->TakeSnapshot();
-        }
+        if (commit) canvas.view->ApplyDrag(at);
         canvas.Paint();
         const auto elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(Ms(elapsed) / 1000.0);

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/needletesterframe.h"
 #include "app/xyposframe.h"
@@ -245,6 +246,78 @@ TEST_F(CanvasTest, HandleDragsMoveAndResizeAndMarkModified) {
         // The object itself carries the change.
         const wxSize size = view->GetCanvasSize();
         EXPECT_NEAR(rect->GetSize().x, (after.x1 - after.x0) * 100.0 / size.x, 0.01) << c.name;
+        ParkPointer();
+    }
+}
+
+// A move ends where the pointer ends, within a pixel, with immediate commits too: also when the
+// pointer runs past the canvas's edge while the move handle stays inside it, and for a needle turned
+// by its preview. A click on a handle without a move changes nothing and leaves the document
+// unmodified.
+TEST_F(CanvasTest, MovesEndWhereThePointerEnds) {
+    struct Case {
+        const char* name;
+        bool needle, commit;
+        std::vector<wxPoint> path;  // pixels from the grab point; the last one is where the button goes up
+    };
+    const std::vector<wxPoint> pastTheLeftEdge = {{-50, 0}, {-100, 0}, {-101, 1}, {-99, 2}, {-101, -1}, {-100, 0}};
+    const Case cases[] = {
+        {"past the left edge", false, false, pastTheLeftEdge},
+        {"past the left edge, committed", false, true, pastTheLeftEdge},
+        {"turned needle", true, false, {{40, 10}, {80, 0}}},
+        {"turned needle, committed", true, true, {{40, 10}, {80, 0}}},
+    };
+    // Room on the screen left of the canvas for the pointer to go.
+    frame->Move(300, 40);
+    ASSERT_TRUE(Pump([&] { return view->GetCanvasOrigin().x >= 300; }, 10000));
+    SetOption(YMBRA_ID_LOCK_ASPECT, true);
+    for (const Case& c : cases) {
+        ClearObjects();
+        SetOption(YMBRA_ID_COMMIT_IMMEDIATELY, c.commit);
+        if (c.needle) {
+            // Turned by half its sweep about (50, 50), as the needle tester's slider at 50 % does.
+            auto* needle = new YmbraNeedle;
+            auto* pointer = new YmbraRectangle;
+            pointer->SetCenterPoint(PGPoint(35, 30));
+            pointer->SetSize(PGSize{20, 10});
+            needle->AppendChild(pointer);
+            view->GetDashboard()->GetChild(1)->AppendChild(needle);
+            needle->SetPreviewPercent(view->GetDashboard(), 50);
+            Select(needle);
+        } else {
+            AddRectangle(15, 40, 20, 20);
+        }
+        const BoxPx before = Box();
+        int modified = host.modified;
+
+        // A click on the move handle alone.
+        const wxPoint grab = HandleCentre(8);
+        MoveTo(grab);
+        sim.MouseDown();
+        ASSERT_TRUE(Pump([&] { return view->IsDragging(); }, 10000)) << c.name;
+        sim.MouseUp();
+        ASSERT_TRUE(Pump([&] { return !view->IsDragging(); }, 10000)) << c.name;
+        EXPECT_EQ(host.modified, modified) << c.name;
+        EXPECT_NEAR(Box().x0, before.x0, 1e-9) << c.name;
+        EXPECT_NEAR(Box().y0, before.y0, 1e-9) << c.name;
+
+        sim.MouseDown();
+        ASSERT_TRUE(Pump([&] { return view->IsDragging(); }, 10000)) << c.name;
+        for (const wxPoint& step : c.path) MoveTo(grab + step);
+        // The pointer has left the canvas; the handle is held inside it.
+        if (!c.needle) {
+            EXPECT_LT(grab.x + c.path.back().x, 0) << c.name;
+            EXPECT_GT(HandleCentre(8).x, 0) << c.name;
+        }
+        sim.MouseUp();
+        ASSERT_TRUE(Pump([&] { return !view->IsDragging(); }, 10000)) << c.name;
+        const BoxPx after = Box();
+        const wxPoint end = c.path.back();
+        EXPECT_NEAR(after.x0 - before.x0, end.x, 1.0) << c.name;
+        EXPECT_NEAR(after.y0 - before.y0, end.y, 1.0) << c.name;
+        EXPECT_NEAR(after.x1 - after.x0, before.x1 - before.x0, 0.01) << c.name;
+        EXPECT_NEAR(after.y1 - after.y0, before.y1 - before.y0, 0.01) << c.name;
+        EXPECT_GT(host.modified, modified) << c.name;
         ParkPointer();
     }
 }

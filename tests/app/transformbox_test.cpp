@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/transformbox.h"
 #include "quorvi/yboard.h"
 #include "quorvi/ycontainer.h"
 #include "quorvi/ylayer.h"
 #include "quorvi/yline.h"
+#include "quorvi/yneedle.h"
 #include "quorvi/ypaint_test_util.h"
+#include "quorvi/ypolygon.h"
 #include "quorvi/yrectangle.h"
 
 namespace {
@@ -20,10 +26,14 @@ struct Box {
 };
 
 std::string ContainerXml(double ox, double oy, double angle, double sx, double sy) {
-    return "<p><visible>yes</visible><offset_x>" + std::to_string(ox) + "</offset_x><offset_y>" +
-           std::to_string(oy) + "</offset_y><rotation_angle>" + std::to_string(angle) +
-           "</rotation_angle><rotation_point><x>50</x><y>50</y></rotation_point><scale_x>" + std::to_string(sx) +
-           "</scale_x><scale_y>" + std::to_string(sy) + "</scale_y><enable_clipping>no</enable_clipping></p>";
+    // Numbers as the file has them, whatever the process locale.
+    std::ostringstream xml;
+    xml.imbue(std::locale::classic());
+    xml << "<p><visible>yes</visible><offset_x>" << ox << "</offset_x><offset_y>" << oy
+        << "</offset_y><rotation_angle>" << angle
+        << "</rotation_angle><rotation_point><x>50</x><y>50</y></rotation_point><scale_x>" << sx
+        << "</scale_x><scale_y>" << sy << "</scale_y><enable_clipping>no</enable_clipping></p>";
+    return xml.str();
 }
 
 class TransformBoxTest : public testing::Test {
@@ -44,11 +54,26 @@ protected:
         return rect;
     }
 
-    YmbraContainer* AddContainer(double ox, double oy, double angle, double sx, double sy) {
+    YmbraContainer* AddContainer(double ox, double oy, double angle, double sx, double sy,
+                                 YmbraObject* parent = nullptr) {
         auto* container = new YmbraContainer;
         paint_test::ReadProperties(*container, ContainerXml(ox, oy, angle, sx, sy));
-        layer->AppendChild(container);
+        (parent ? parent : layer)->AppendChild(container);
         return container;
+    }
+
+    // A needle turned by a preview of 50 % (135 degrees about (50, 50)) whose pointer is a polygon
+    // over x 30..45, y 20..30; polygons keep any skew, so a needle's resize can be exact.
+    YmbraNeedle* AddTurnedNeedle(YmbraObject* parent) {
+        auto* needle = new YmbraNeedle;
+        auto* pointer = new YmbraPolygon;
+        wxArrayPGPoint points;
+        for (const PGPoint& p : {PGPoint(30, 20), PGPoint(45, 20), PGPoint(45, 30), PGPoint(30, 30)}) points.Add(p);
+        pointer->SetPoints(points);
+        needle->AppendChild(pointer);
+        parent->AppendChild(needle);
+        needle->SetPreviewPercent(&board, 50);
+        return needle;
     }
 
     Box Current() const { return {box.GetBoxX(), box.GetBoxY(), box.GetBoxWidth(), box.GetBoxHeight()}; }
@@ -72,11 +97,13 @@ protected:
     TransformBoxOptions options;
 };
 
-void ExpectBox(const Box& actual, const Box& expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-6) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-6) << what;
-    EXPECT_NEAR(actual.w, expected.w, 1e-6) << what;
-    EXPECT_NEAR(actual.h, expected.h, 1e-6) << what;
+// Boxes of turned outlines come from Cairo's path extents, exact to 1/256 pixel: give those
+// 1/1000 unit (1/250 pixel here).
+void ExpectBox(const Box& actual, const Box& expected, const std::string& what, double tolerance = 1e-6) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+    EXPECT_NEAR(actual.w, expected.w, tolerance) << what;
+    EXPECT_NEAR(actual.h, expected.h, tolerance) << what;
 }
 
 struct DragCase {
@@ -159,6 +186,170 @@ TEST_F(TransformBoxTest, DragsInsideTransformedContainersMatchThePreview) {
     }
 }
 
+// The object follows the pointer, whether each move is committed at once or the drag is applied
+// at its end: a handle held inside the dashboard while the pointer runs past the edge, a resize
+// held at its minimum, the aspect lock, a needle turned by its preview, a container in a scaled
+// parent. The change of the box in dashboard units is the pointer's last offset (4 pixels a unit).
+TEST_F(TransformBoxTest, DragsFollowThePointerWithAndWithoutImmediateCommits) {
+    enum Setup { RECT, NEEDLE, NEEDLE_IN_SCALED, CONTAINER_IN_SCALED };
+    struct Case {
+        const char* name;
+        Setup setup;
+        int handle;
+        bool lock;
+        std::vector<std::pair<int, int>> path;  // pixels from the grab point
+        Box change;
+    };
+    const Case cases[] = {
+        {"move past the left edge, wiggled", RECT, 8, false, {{-50, 0}, {-100, 0}, {-101, 1}, {-99, -1}, {-100, 0}},
+         {-25, 0, 0, 0}},
+        {"move out past two edges and back", RECT, 8, false, {{-150, -120}, {-300, 40}, {-20, -200}, {60, 30}},
+         {15, 7.5, 0, 0}},
+        {"right past the left edge and back", RECT, 4, false, {{-200, 0}, {-120, 0}, {-40, 0}}, {0, 0, -10, 0}},
+        {"locked bottom-right along an L", RECT, 7, true, {{40, 0}, {0, 40}, {20, 8}}, {0, 0, 5, 5}},
+        {"turned needle, move", NEEDLE, 8, false, {{40, 0}, {80, 0}}, {20, 0, 0, 0}},
+        {"turned needle, move past the top edge", NEEDLE, 8, true, {{0, -200}, {-30, -260}, {-30, -261}, {-30, -260}},
+         {-7.5, -65, 0, 0}},
+        {"turned needle, right", NEEDLE, 4, false, {{20, 0}, {40, 0}}, {0, 0, 10, 0}},
+        {"turned needle in a scaled container, move", NEEDLE_IN_SCALED, 8, false, {{40, -20}}, {10, -5, 0, 0}},
+        {"container in a scaled parent, move", CONTAINER_IN_SCALED, 8, false, {{20, 40}, {40, 20}}, {10, 5, 0, 0}},
+        {"container in a scaled parent, bottom-right", CONTAINER_IN_SCALED, 7, true, {{20, 20}}, {0, 0, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        for (bool commit : {false, true}) {
+            const std::string what = std::string(c.name) + (commit ? ", committed" : "");
+            layer->DeleteAllChildren();
+            YmbraObject* selected = nullptr;
+            switch (c.setup) {
+                case RECT: selected = AddRectangle(layer); break;
+                case NEEDLE: selected = AddTurnedNeedle(layer); break;
+                case NEEDLE_IN_SCALED: selected = AddTurnedNeedle(AddContainer(0, 0, 0, 0.5, 0.5)); break;
+                case CONTAINER_IN_SCALED: {
+                    YmbraContainer* container = AddContainer(0, 0, 0, 1, 1, AddContainer(10, 0, 0, 0.5, 0.5));
+                    AddRectangle(container);
+                    selected = container;
+                    break;
+                }
+            }
+            options.lockAspect = c.lock;
+            box.SetSelection(selected, options);
+            const Box before = Current();
+            int x = 0, y = 0;
+            ASSERT_TRUE(box.GetHandleCentre(c.handle, &x, &y)) << what;
+            ASSERT_TRUE(box.StartDrag(x, y, c.handle)) << what;
+            bool applied = false;
+            for (const auto& step : c.path) {
+                box.PreviewDrag(x + step.first, y + step.second, options, false);
+                if (commit) applied |= box.ApplyDrag(x + step.first, y + step.second, options, false);
+            }
+            const Box preview = Current();
+            const auto& last = c.path.back();
+            applied |= box.ApplyDrag(x + last.first, y + last.second, options, false);
+            box.ResetDrag();
+            EXPECT_TRUE(applied) << what;
+            const Box expected = {before.x + c.change.x, before.y + c.change.y, before.w + c.change.w,
+                                  before.h + c.change.h};
+            ExpectBox(preview, expected, what + " (preview)", 1e-3);
+            box.Refresh(options);
+            ExpectBox(Current(), expected, what + " (applied)", 1e-3);
+        }
+    }
+}
+
+// The rotate handle of a container turns about the rotation point mapped through its parent's
+// transform: the pivot is drawn there, the angle is measured there, and the knob sits in the
+// direction the container's content turns to. The pointer goes round the pivot by a quarter turn,
+// so the applied box is the old one turned about the drawn pivot.
+TEST_F(TransformBoxTest, RotateHandleTurnsAboutTheRotationPointAsDrawn) {
+    struct Case {
+        const char* name;
+        double ox, oy, angle, scale;  // the parent container
+        int pivotX, pivotY;           // pixels
+        int knobX, knobY;             // before the drag (the canvas's last pixel at 400)
+        int toX, toY;                 // the pointer's end
+        double expectedAngle;
+        Box expected;
+    };
+    const Case cases[] = {
+        // Parent scaled 0.5: rectangle (10, 10, 10, 5), pivot (25, 25) units.
+        {"scaled parent", 0, 0, 0, 0.5, 100, 100, 300, 100, 100, 300, 90, {35, 10, 5, 10}},
+        // Parent offset by (10, 0): rectangle (30, 20, 20, 10), pivot (60, 50).
+        {"offset parent", 10, 0, 0, 1, 240, 200, 399, 200, 240, 390, 90, {80, 20, 10, 20}},
+        // Parent turned 90 degrees about (50, 50): rectangle (70, 20, 10, 20); the knob points down,
+        // and turning it to the right undoes the parent's turn.
+        {"turned parent", 0, 0, 90, 1, 200, 200, 200, 399, 390, 200, 270, {20, 20, 20, 10}},
+    };
+    for (const Case& c : cases) {
+        for (bool commit : {false, true}) {
+            const std::string what = std::string(c.name) + (commit ? ", committed" : "");
+            layer->DeleteAllChildren();
+            YmbraContainer* container = AddContainer(0, 0, 0, 1, 1, AddContainer(c.ox, c.oy, c.angle, c.scale, c.scale));
+            AddRectangle(container);
+            box.SetSelection(container, options);
+            const PGPoint pivot = box.UnitsToPixels(box.GetPivot().x, box.GetPivot().y);
+            EXPECT_NEAR(pivot.x, c.pivotX, 1e-6) << what;
+            EXPECT_NEAR(pivot.y, c.pivotY, 1e-6) << what;
+            EXPECT_EQ(box.HitTestHandle(c.pivotX, c.pivotY), TRANSFORM_HANDLE_ROTATE) << what;
+            EXPECT_EQ(box.HitTestHandle(c.knobX, c.knobY), TRANSFORM_HANDLE_ROTATE) << what;
+            ASSERT_TRUE(box.StartDrag(c.knobX, c.knobY, TRANSFORM_HANDLE_ROTATE)) << what;
+            const int midX = (c.knobX + c.toX) / 2 + (c.knobY + c.toY) / 2 - c.pivotY;  // beyond the chord
+            const int midY = (c.knobY + c.toY) / 2 + (c.knobX + c.toX) / 2 - c.pivotX;
+            for (const auto& at : {std::make_pair(midX, midY), std::make_pair(c.toX, c.toY)}) {
+                box.PreviewDrag(at.first, at.second, options, false);
+                if (commit) box.ApplyDrag(at.first, at.second, options, false);
+            }
+            // The knob follows the pointer: 200 pixels from the pivot towards it.
+            const double reach = 200 / std::hypot(c.toX - c.pivotX, c.toY - c.pivotY);
+            EXPECT_EQ(box.HitTestHandle(static_cast<int>(std::lround(c.pivotX + (c.toX - c.pivotX) * reach)),
+                                        static_cast<int>(std::lround(c.pivotY + (c.toY - c.pivotY) * reach))),
+                      TRANSFORM_HANDLE_ROTATE)
+                << what;
+            ASSERT_TRUE(box.ApplyDrag(c.toX, c.toY, options, false) || commit) << what;
+            box.ResetDrag();
+            EXPECT_NEAR(container->GetRotationAngle(), c.expectedAngle, 1e-6) << what;
+            box.Refresh(options);
+            ExpectBox(Current(), c.expected, what + " (applied)");
+        }
+    }
+}
+
+// A click on a handle without a move changes nothing: not the object, not its angle, and the
+// apply reports that (the canvas then leaves the document unmodified). That holds for a box below
+// the minimum size and for the knob grabbed off its centre too.
+TEST_F(TransformBoxTest, ClickWithoutMoveChangesNothing) {
+    YmbraContainer* container = AddContainer(0, 0, 0, 1, 1);
+    YmbraRectangle* rect = AddRectangle(container);
+    rect->SetSize(PGSize{1, 1});  // 4 pixels: below the 10 a resize leaves
+    for (bool selectContainer : {false, true}) {
+        YmbraObject* selected = selectContainer ? static_cast<YmbraObject*>(container) : rect;
+        box.SetSelection(selected, options);
+        for (int handle = 0; handle < TRANSFORM_HANDLE_COUNT; ++handle) {
+            int x = 0, y = 0;
+            if (!box.GetHandleCentre(handle, &x, &y)) continue;
+            if (handle == TRANSFORM_HANDLE_ROTATE) {
+                // The knob at (400, 200), 200 pixels right of the pivot, grabbed beside its centre.
+                x = 398;
+                y = 201;
+            }
+            ASSERT_TRUE(box.StartDrag(x, y, handle)) << handle;
+            box.PreviewDrag(x, y, options, false);
+            EXPECT_FALSE(box.ApplyDrag(x, y, options, false)) << handle;
+            // Away and back with immediate commits: the object returns where it was, and the
+            // button up there applies nothing more.
+            EXPECT_TRUE(box.ApplyDrag(x + 9, y + 13, options, false)) << handle;
+            EXPECT_TRUE(box.ApplyDrag(x, y, options, false)) << handle;
+            EXPECT_FALSE(box.ApplyDrag(x, y, options, false)) << handle;
+            box.ResetDrag();
+            EXPECT_NEAR(rect->GetCenterPoint().x, 30, 1e-9) << handle;
+            EXPECT_NEAR(rect->GetCenterPoint().y, 25, 1e-9) << handle;
+            EXPECT_NEAR(rect->GetSize().x, 1, 1e-9) << handle;
+            EXPECT_NEAR(rect->GetSize().y, 1, 1e-9) << handle;
+            EXPECT_EQ(container->GetRotationAngle(), 0) << handle;
+            box.Refresh(options);
+        }
+    }
+}
+
 TEST_F(TransformBoxTest, RotateDragTurnsOnlyTheAngleAndShiftSnapsDownTo15Degrees) {
     YmbraContainer* container = AddContainer(0, 0, 0, 1, 1);
     YmbraRectangle* rect = AddRectangle(container);
@@ -220,12 +411,7 @@ TEST_F(TransformBoxTest, RevertRestoresTheObjectAfterCommittedSteps) {
         ASSERT_TRUE(box.GetHandleCentre(c.handle, &x, &y)) << c.handle;
         ASSERT_TRUE(box.StartDrag(x, y, c.handle));
         const int steps[3][2] = {{12, 8}, {30, -4}, {-7, 25}};
-        for (const auto& step : steps) {
-            ASSERT_TRUE(box.ApplyDrag(x + step[0], y + step[1], options, false));
-            box.TakeSnapshot();
-            box.GetHandleCentre(c.handle, &x, &y);
-            box.SetDragStart(x, y);
-        }
+        for (const auto& step : steps) ASSERT_TRUE(box.ApplyDrag(x + step[0], y + step[1], options, false));
         EXPECT_TRUE(box.HasApplied());
         EXPECT_TRUE(box.RevertApplied());
         box.ResetDrag();
