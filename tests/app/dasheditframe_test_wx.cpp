@@ -3,10 +3,14 @@
 #include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include <vector>
 
 #include "editor_test_util.h"
 #include "platform/pconfig_wx.h"
 #include "quorvi/ydash.h"
+#include "ymbraboardview.h"
 
 using namespace editor_test;
 
@@ -19,6 +23,21 @@ wxWindow* FindTool(DashEditFrame* frame, int id, const wxString& title) {
     for (wxWindow* child : frame->GetChildren())
         if (child->IsTopLevel() && child->GetId() == id && child->GetLabel() == title) return child;
     return nullptr;
+}
+
+// A point of the canvas on the screen that no tool window covers.
+wxPoint FreeCanvasPoint(DashEditFrame* frame) {
+    const wxRect canvas = frame->GetView()->GetScreenRect();
+    for (int y = canvas.y + 20; y < canvas.GetBottom() - 20; y += 20) {
+        for (int x = canvas.x + 20; x < canvas.GetRight() - 20; x += 20) {
+            bool covered = false;
+            for (wxWindow* child : frame->GetChildren())
+                if (child->IsTopLevel() && child->IsShown() && child->GetScreenRect().Inflate(8).Contains(x, y))
+                    covered = true;
+            if (!covered) return wxPoint(x, y);
+        }
+    }
+    return canvas.GetPosition() + canvas.GetSize() / 2;
 }
 
 TEST_F(FrameTest, ShowEditorMakesOneFrame) {
@@ -144,6 +163,65 @@ TEST_F(FrameTest, ToolWindowsHideInsteadOfClosing) {
         EXPECT_FALSE(frame->GetMenuBar()->IsChecked(id));
         Command(frame, id);
         EXPECT_TRUE(window->IsShown());
+    }
+}
+
+// With the canvas focused by a click, the menu keys still reach the menus: Alt+F and Alt+V open
+// theirs, Ctrl+N, Ctrl+O and Ctrl+S run their commands.
+TEST_F(FrameTest, MenuKeysWorkWhileTheCanvasHasTheFocus) {
+    DashEditFrame* frame = OpenEditor();
+    ASSERT_NE(frame, nullptr);
+    YmbraboardView* view = frame->GetView();
+    ASSERT_TRUE(RunUntil([&] { return view->IsShownOnScreen() && view->GetClientSize().x > 200; }, 5000));
+    // Without a window manager nothing gives the frame the input focus when it is clicked.
+    for (int i = 0; i < 30 && !frame->IsActive(); ++i) {
+        frame->Raise();
+        Settle(100);
+    }
+    wxUIActionSimulator sim;
+    sim.MouseMove(FreeCanvasPoint(frame));
+    Settle(50);
+    sim.MouseClick();
+    ASSERT_TRUE(RunUntil([&] { return wxWindow::FindFocus() == view; }, 3000));
+
+    // The commands are recorded here and go no further (no dialogs).
+    std::vector<int> commands;
+    for (int id : {ID_DASHEDIT_NEW, ID_DASHEDIT_OPEN, ID_DASHEDIT_SAVE})
+        frame->Bind(wxEVT_MENU, [&commands](wxCommandEvent& event) { commands.push_back(event.GetId()); }, id);
+    wxMenu* opened = nullptr;
+    frame->Bind(wxEVT_MENU_OPEN, [&opened](wxMenuEvent& event) {
+        if (event.GetMenu()) opened = event.GetMenu();
+        event.Skip();
+    });
+    wxMenuBar* bar = frame->GetMenuBar();
+    const struct {
+        int key;
+        int modifiers;
+        int command;  // 0: the key opens a menu
+        wxMenu* menu;
+    } cases[] = {
+        {'N', wxMOD_CONTROL, ID_DASHEDIT_NEW, nullptr},
+        {'O', wxMOD_CONTROL, ID_DASHEDIT_OPEN, nullptr},
+        {'S', wxMOD_CONTROL, ID_DASHEDIT_SAVE, nullptr},
+        {'F', wxMOD_ALT, 0, bar->GetMenu(0)},
+        {'V', wxMOD_ALT, 0, bar->GetMenu(1)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(wxWindow::FindFocus(), view) << char(c.key);
+        commands.clear();
+        opened = nullptr;
+        sim.Char(c.key, c.modifiers);
+        if (c.command) {
+            EXPECT_TRUE(RunUntil([&] { return !commands.empty(); }, 3000)) << char(c.key);
+            EXPECT_EQ(commands, std::vector<int>{c.command}) << char(c.key);
+        } else {
+            EXPECT_TRUE(RunUntil([&] { return opened != nullptr; }, 3000)) << char(c.key);
+            EXPECT_EQ(opened, c.menu) << char(c.key);
+            sim.Char(WXK_ESCAPE);
+            Settle(200);
+            sim.Char(WXK_ESCAPE);
+            RunUntil([&] { return wxWindow::FindFocus() == view; }, 3000);
+        }
     }
 }
 
