@@ -3,8 +3,11 @@
 #include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/menu.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "editor_test_util.h"
@@ -223,6 +226,55 @@ TEST_F(FrameTest, MenuKeysWorkWhileTheCanvasHasTheFocus) {
             RunUntil([&] { return wxWindow::FindFocus() == view; }, 3000);
         }
     }
+}
+
+// The label column fits the top-level labels from the first fill on, also after the grid passed
+// through a tiny size (as when a window manager shows the window), until the user drags the
+// splitter: from then on it stays where the user put it.
+TEST_F(FrameTest, LabelColumnFitsTheLabelsUntilTheUserDragsIt) {
+    DashEditFrame* frame = OpenEditor();
+    ASSERT_NE(frame, nullptr);
+    DashObjectProperties* properties = frame->GetObjectProperties();
+    wxPropertyGrid* grid = properties->GetGrid();
+    ASSERT_TRUE(RunUntil([&] { return grid->IsShownOnScreen(); }, 5000));
+    Settle(200);
+    int widest = 0;
+    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_NORMAL); !it.AtEnd(); ++it)
+        if (!(*it)->IsCategory()) widest = std::max(widest, grid->GetTextExtent((*it)->GetLabel()).x);
+    const int fitted = grid->GetSplitterPosition();
+    EXPECT_GT(fitted, widest);
+
+    properties->SetSize(60, 60);
+    Settle(100);
+    properties->SetSize(300, 350);
+    EXPECT_TRUE(RunUntil([&] { return grid->GetSplitterPosition() == fitted; }, 3000))
+        << grid->GetSplitterPosition() << " " << fitted;
+    DashObjectView* tree = frame->GetObjectView();
+    Select(tree, Nth(tree, 1));
+    Select(tree, Nth(tree, 0));
+    EXPECT_EQ(grid->GetSplitterPosition(), fitted);
+
+    // The user drags the splitter 40 pixels to the right; a larger window keeps it there.
+    Settle(200);
+    wxUIActionSimulator sim;
+    wxPGProperty* first = *grid->GetIterator(wxPG_ITERATE_NORMAL);
+    const wxRect row = grid->GetPropertyRect(first, first);
+    const wxPoint start = grid->ClientToScreen(wxPoint(fitted, row.y + row.height + row.height / 2));
+    sim.MouseMove(start);
+    Settle(50);
+    sim.MouseDown();
+    Settle(50);
+    for (int step = 1; step <= 4; ++step) {
+        sim.MouseMove(start + wxPoint(10 * step, 0));
+        Settle(30);
+    }
+    sim.MouseUp();
+    ASSERT_TRUE(RunUntil([&] { return std::abs(grid->GetSplitterPosition() - (fitted + 40)) <= 2; }, 3000))
+        << grid->GetSplitterPosition();
+    const int dragged = grid->GetSplitterPosition();
+    properties->SetSize(360, 350);
+    Settle(300);
+    EXPECT_EQ(grid->GetSplitterPosition(), dragged);
 }
 
 }  // namespace
