@@ -307,8 +307,10 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
 
 void DashEditFrame::SavePlacement(wxFileConfig& config) {
     PWritePlacement(config, wxS("Quorvi"), *this);
-    // A tool window's place under its key prefix: position, the size when it has one, visibility.
-    auto writeWindow = [&config](const wxString& prefix, const wxWindow* window, bool withSize) {
+    // A tool window's place under its key prefix: position, the size when it has one, visibility
+    // (as the user has it: not the hiding of a running pick).
+    FloatingStatusFrame* status = m_floatingStatusFrame;
+    auto writeWindow = [&config, status](const wxString& prefix, const wxWindow* window, bool withSize) {
         if (!window) return;
         const wxRect r = window->GetRect();
         config.Write(prefix + wxS("_X"), long(r.x));
@@ -317,7 +319,7 @@ void DashEditFrame::SavePlacement(wxFileConfig& config) {
             config.Write(prefix + wxS("_Width"), long(r.width));
             config.Write(prefix + wxS("_Height"), long(r.height));
         }
-        config.Write(prefix + wxS("_Visible"), window->IsShown());
+        config.Write(prefix + wxS("_Visible"), status ? status->IsShownByUser(window) : window->IsShown());
     };
     writeWindow(wxS("DashObjectView"), m_objectView, true);
     writeWindow(wxS("XYPosFrame"), m_xyPosFrame, false);
@@ -438,6 +440,8 @@ void DashEditFrame::OnClose(wxCloseEvent& event) {
         std::unique_ptr<wxFileConfig> config = POpenSettings();
         SavePlacement(*config);
     }
+    // A pick still running ends as cancelled.
+    if (m_floatingStatusFrame && m_floatingStatusFrame->IsPicking()) m_floatingStatusFrame->SetCancelled(true);
     if (g_instance == this) g_instance = nullptr;
     for (wxWindow* tool : {static_cast<wxWindow*>(m_objectView), ToolWindow(m_xyPosFrame),
                            static_cast<wxWindow*>(m_objectProperties), ToolWindow(m_floatingStatusFrame),
