@@ -1,5 +1,6 @@
 #include "dasheditframe.h"
 
+#include <gtk/gtk.h>
 #include <wx/filedlg.h>
 
 #include <algorithm>
@@ -50,6 +51,18 @@ wxString FileWildcard() {
 wxWindow* ToolWindow(XYPosFrame* frame) { return frame; }
 wxWindow* ToolWindow(FloatingStatusFrame* frame) { return frame; }
 wxWindow* ToolWindow(NeedleTesterFrame* frame) { return frame; }
+
+// Tells the window manager again that the tool window belongs to the frame (floats above it) and,
+// when it is shown, puts it above the frame (without making it the active window).
+void AnnounceOwner(wxWindow* tool, wxWindow* frame) {
+    GtkWidget* toolWidget = tool ? tool->GetHandle() : nullptr;
+    GtkWidget* frameWidget = frame ? frame->GetHandle() : nullptr;
+    GdkWindow* toolWindow = toolWidget ? gtk_widget_get_window(toolWidget) : nullptr;
+    GdkWindow* frameWindow = frameWidget ? gtk_widget_get_window(frameWidget) : nullptr;
+    if (!toolWindow || !frameWindow) return;
+    gdk_window_set_transient_for(toolWindow, frameWindow);
+    if (tool->IsShown()) gdk_window_raise(toolWindow);
+}
 
 }  // namespace
 
@@ -147,6 +160,8 @@ void DashEditFrame::Init() {
 bool DashEditFrame::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                            const wxSize& size, long style) {
     if (!wxFrame::Create(parent, id, caption, pos, size, style, wxS("frame"))) return false;
+    if (GtkWidget* widget = GetHandle())
+        g_signal_connect(widget, "map-event", G_CALLBACK(&DashEditFrame::OnFrameMapped), this);
     CreateControls();
     SetIcon(GetIconResource(wxS("images/gauge16x16.png")));
     Centre(wxBOTH);
@@ -292,8 +307,10 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
 
 void DashEditFrame::SavePlacement(wxFileConfig& config) {
     PWritePlacement(config, wxS("Quorvi"), *this);
-    // A tool window's place under its key prefix: position, the size when it has one, visibility.
-    auto writeWindow = [&config](const wxString& prefix, const wxWindow* window, bool withSize) {
+    // A tool window's place under its key prefix: position, the size when it has one, visibility
+    // (as the user has it: not the hiding of a running pick).
+    FloatingStatusFrame* status = m_floatingStatusFrame;
+    auto writeWindow = [&config, status](const wxString& prefix, const wxWindow* window, bool withSize) {
         if (!window) return;
         const wxRect r = window->GetRect();
         config.Write(prefix + wxS("_X"), long(r.x));
@@ -302,7 +319,7 @@ void DashEditFrame::SavePlacement(wxFileConfig& config) {
             config.Write(prefix + wxS("_Width"), long(r.width));
             config.Write(prefix + wxS("_Height"), long(r.height));
         }
-        config.Write(prefix + wxS("_Visible"), window->IsShown());
+        config.Write(prefix + wxS("_Visible"), status ? status->IsShownByUser(window) : window->IsShown());
     };
     writeWindow(wxS("DashObjectView"), m_objectView, true);
     writeWindow(wxS("XYPosFrame"), m_xyPosFrame, false);
@@ -318,9 +335,20 @@ void DashEditFrame::OnPlacementTimer(wxTimerEvent&) {
         // first makes the second one reach the window manager.
         placement.window->Move(placement.position + wxPoint(1, 1));
         placement.window->Move(placement.position);
-        placement.window->Raise();
     }
     m_placements.clear();
+}
+
+gboolean DashEditFrame::OnFrameMapped(GtkWidget*, GdkEvent*, void* data) {
+    // A window manager that manages a tool window before the frame it floats on cannot tie the two
+    // together: the tool window then drops behind the frame at the first click on the frame. Once the
+    // frame is on the display, every tool window names its frame again, which ties them.
+    DashEditFrame* frame = static_cast<DashEditFrame*>(data);
+    for (wxWindow* tool : {static_cast<wxWindow*>(frame->m_objectView), ToolWindow(frame->m_xyPosFrame),
+                           static_cast<wxWindow*>(frame->m_objectProperties), ToolWindow(frame->m_floatingStatusFrame),
+                           ToolWindow(frame->m_needleTesterFrame)})
+        AnnounceOwner(tool, frame);
+    return FALSE;
 }
 
 DashEditFrame* DashEditFrame::GetInstance() { return g_instance; }
@@ -412,6 +440,8 @@ void DashEditFrame::OnClose(wxCloseEvent& event) {
         std::unique_ptr<wxFileConfig> config = POpenSettings();
         SavePlacement(*config);
     }
+    // A pick still running ends as cancelled.
+    if (m_floatingStatusFrame && m_floatingStatusFrame->IsPicking()) m_floatingStatusFrame->SetCancelled(true);
     if (g_instance == this) g_instance = nullptr;
     for (wxWindow* tool : {static_cast<wxWindow*>(m_objectView), ToolWindow(m_xyPosFrame),
                            static_cast<wxWindow*>(m_objectProperties), ToolWindow(m_floatingStatusFrame),

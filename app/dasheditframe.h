@@ -165,4 +165,6 @@ private:
     std::vector<Placement> m_placements;
     wxTimer m_placementTimer;
     void OnPlacementTimer(wxTimerEvent& event);
+    // The display has mapped the frame (a GTK signal handler; data is the frame).
+    static int OnFrameMapped(struct _GtkWidget* widget, union _GdkEvent* event, void* data);
 };

@@ -46,6 +46,30 @@ void DashObjectProperties::CreateControls() {
     m_grid->AddActionTrigger(wxPG_ACTION_NEXT_PROPERTY, WXK_TAB);
     m_grid->AddActionTrigger(wxPG_ACTION_PREV_PROPERTY, WXK_TAB, wxMOD_SHIFT);
     m_grid->DedicateKey(WXK_TAB);
+    m_grid->Bind(wxEVT_SIZE, &DashObjectProperties::OnGridSize, this);
+    m_grid->Bind(wxEVT_PG_COL_BEGIN_DRAG, [this](wxPropertyGridEvent& event) {
+        m_fitLabels = false;
+        event.Skip();
+    });
+}
+
+void DashObjectProperties::FitLabelColumn() {
+    m_fitLabels = true;
+    m_grid->SetSplitterLeft(false);
+}
+
+void DashObjectProperties::OnGridSize(wxSizeEvent& event) {
+    event.Skip();
+    if (!m_fitLabels || m_refitQueued) return;
+    // After the grid has taken the new size (which may move the splitter).
+    m_refitQueued = true;
+    CallAfter([this] {
+        m_refitQueued = false;
+        if (!m_fitLabels) return;
+        const int before = m_grid->GetSplitterPosition();
+        m_grid->SetSplitterLeft(false);
+        if (m_grid->GetSplitterPosition() != before) m_grid->Refresh();
+    });
 }
 
 void DashObjectProperties::OnPropertyGridChanged(wxPropertyGridEvent&) {

@@ -25,9 +25,18 @@ public:
 
     wxPropertyGrid* GetGrid() const { return m_grid; }
 
+    // Moves the splitter so that the top-level labels just fit; called after each fill. The label
+    // column keeps fitting them through later size changes of the grid (its first showing passes
+    // through sizes far below its own, which squeeze the column) until the user drags the splitter.
+    void FitLabelColumn();
+
     void OnPropertyGridChanged(wxPropertyGridEvent& event);
     void OnClose(wxCloseEvent& event);
 
 private:
+    void OnGridSize(wxSizeEvent& event);
+
     wxPropertyGrid* m_grid;
+    bool m_fitLabels = false;     // the label column follows the labels (no splitter drag since the fill)
+    bool m_refitQueued = false;   // a refit after a size change is on its way
 };

@@ -300,7 +300,7 @@ void DashObjectView::OnSelChanged(wxTreeEvent&) {
     wxPropertyGrid* grid = properties->GetGrid();
     grid->Clear();
     object->AddProperties(grid);
-    grid->SetSplitterLeft(false);
+    properties->FitLabelColumn();
     grid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
     grid->Refresh(true);
     RefreshCanvasSelection();

@@ -187,10 +187,22 @@ void FloatingStatusFrame::HideToolWindows() {
 
 void FloatingStatusFrame::RestoreToolWindows() {
     DashEditFrame* editor = GetEditor();
-    if (!editor) return;
+    // An editor closed during the pick has hidden its windows for good.
+    if (!editor || (wxTheApp && wxTheApp->IsScheduledForDestruction(editor))) return;
     if (wxWindow* tree = editor->GetObjectView()) tree->Show(m_treeShown);
     if (wxWindow* properties = editor->GetObjectProperties()) properties->Show(m_propertiesShown);
     if (wxWindow* tester = editor->GetNeedleTesterFrame()) tester->Show(m_needleTesterShown);
+}
+
+bool FloatingStatusFrame::IsShownByUser(const wxWindow* tool) const {
+    if (!tool) return false;
+    DashEditFrame* editor = GetEditor();
+    if (m_picking && editor) {
+        if (tool == editor->GetObjectView()) return m_treeShown;
+        if (tool == editor->GetObjectProperties()) return m_propertiesShown;
+        if (tool == editor->GetNeedleTesterFrame()) return m_needleTesterShown;
+    }
+    return tool->IsShown();
 }
 
 bool FloatingStatusFrame::PickPoint(PGPoint& point) {

@@ -42,9 +42,13 @@ public:
     void SetCancelled(bool cancelled) { m_cancelled = cancelled; }
 
     // Hides the object tree, the property window and the needle tester (remembering which were shown),
-    // raises the editor frame and focuses this window; RestoreToolWindows shows them again as they were.
+    // raises the editor frame and focuses this window; RestoreToolWindows shows them again as they were
+    // (unless the editor is closing).
     void HideToolWindows();
     void RestoreToolWindows();
+    // Whether the user has the tool window shown: during a pick, whether it was shown when the pick
+    // began (the pick hides the tree, the property window and the needle tester).
+    bool IsShownByUser(const wxWindow* tool) const;
 
     // Where the window's centre goes for a mouse at this screen position: the other horizontal half of
     // the display, the same vertical half.

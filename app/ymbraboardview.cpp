@@ -458,12 +458,22 @@ void YmbraboardView::OnMouseMove(wxMouseEvent& event) {
     event.Skip();
 }
 
+// Escape during a drag is the canvas's; every other key goes on to the frame's menus and
+// accelerators (on GTK the focused window sees a key before them).
 void YmbraboardView::OnChar(wxKeyEvent& event) {
-    if (m_box.IsDragging() && event.GetKeyCode() == WXK_ESCAPE) CancelDrag();
+    if (m_box.IsDragging() && event.GetKeyCode() == WXK_ESCAPE) {
+        CancelDrag();
+        return;
+    }
+    event.Skip();
 }
 
 void YmbraboardView::OnKeyDown(wxKeyEvent& event) {
-    if (m_box.IsDragging() && event.GetKeyCode() == WXK_ESCAPE) CancelDrag();
+    if (m_box.IsDragging() && event.GetKeyCode() == WXK_ESCAPE) {
+        CancelDrag();
+        return;
+    }
+    event.Skip();
 }
 
 void YmbraboardView::OnTimer(wxTimerEvent& /*event*/) {}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/fileconf.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -19,6 +20,8 @@
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
 #include "floatingstatusframe.h"
+#include "needletesterframe.h"
+#include "platform/pconfig_wx.h"
 #include "pointpicking.h"
 #include "propertyeditors.h"
 #include "quorvi/grid_test_util.h"
@@ -268,4 +271,43 @@ TEST_F(PointPick, PointEntryOfTheGrid) {
     const PGPoint value = PGPointRefFromVariant(property->GetValue());
     EXPECT_NEAR(value.x, expected.x, 1e-9);
     EXPECT_NEAR(value.y, expected.y, 1e-9);
+}
+
+// Closing the editor while a pick runs ends the pick as cancelled and stores the tool windows as the
+// user had them, not as the pick hid them; none of them is shown again by the ending pick.
+TEST_F(PointPick, CloseDuringAPickStoresTheWindowsAsTheUserHadThem) {
+    DashEditFrame* editor = Editor();
+    ASSERT_TRUE(editor);
+    FloatingStatusFrame* status = editor->GetFloatingStatusFrame();
+    wxWindow* tree = editor->GetObjectView();
+    wxWindow* tester = editor->GetNeedleTesterFrame();
+    editor->GetObjectProperties()->Hide();
+    bool hiddenByThePick = false;
+    PGPoint point(3, 4);
+    EXPECT_FALSE(PickWith(
+        [&]() {
+            hiddenByThePick = !tree->IsShown() && !tester->IsShown();
+            editor->Close(false);
+        },
+        point, status));
+    EXPECT_TRUE(hiddenByThePick);
+    EXPECT_EQ(point.x, 3);
+    EXPECT_FALSE(tree->IsShown());
+    EXPECT_FALSE(tester->IsShown());
+    EXPECT_EQ(DashEditFrame::GetInstance(), nullptr);
+    EXPECT_TRUE(editor_test::RunUntil([&] { return !editor_test::IsTopLevelAlive(editor); }, 5000));
+
+    std::unique_ptr<wxFileConfig> config = POpenSettings();
+    const struct {
+        const char* name;
+        bool visible;
+    } stored[] = {{"DashObjectView_Visible", true},
+                  {"DashObjectProperties_Visible", false},
+                  {"NeedleTesterFrame_Visible", true},
+                  {"XYPosFrame_Visible", true}};
+    for (const auto& s : stored) {
+        bool visible = !s.visible;
+        EXPECT_TRUE(config->Read(wxString::FromUTF8(s.name), &visible)) << s.name;
+        EXPECT_EQ(visible, s.visible) << s.name;
+    }
 }

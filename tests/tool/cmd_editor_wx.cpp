@@ -9,6 +9,11 @@
 //   size-canvas W H   un-maximizes the frame and resizes it so that the canvas's client area is W x H
 //   dialog        the open list editor dialog: none, or its title, one line per row, selected N
 //                 (-1 for none) and one ID=text line per edit field
+//   cell NAME     the screen rectangle X Y W H of the value cell of the grid entry NAME (scrolled
+//                 into view), or error
+//   splitter      the grid's splitter position (the width of its label column)
+//   focus         which window has the keyboard focus: canvas, or its class name, or none
+//   picking       1 while a point pick runs, else 0
 //   quit          closes the editor as its close box does (prints nothing)
 // Every answer ends with a line "end". Embedded, OUT receives the memory file when the editor saved
 // into it, and "saved=0|1" is the last line printed. The editor's actions come from real input.
@@ -30,6 +35,7 @@
 #include "dasheditframe.h"
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
+#include "floatingstatusframe.h"
 #include "listeditordialog.h"
 #include "propertyeditors.h"
 #include "ymbraboardview.h"
@@ -126,6 +132,22 @@ std::string CanvasAnswer(DashEditFrame* frame) {
     return out;
 }
 
+// The value cell of a grid entry on the screen.
+std::string CellAnswer(DashEditFrame* frame, const std::string& name) {
+    DashObjectProperties* properties = frame->GetObjectProperties();
+    wxPropertyGrid* grid = properties ? properties->GetGrid() : nullptr;
+    wxPGProperty* property = grid ? grid->GetPropertyByName(wxString::FromUTF8(name)) : nullptr;
+    if (!property) return "error no entry " + name + "\n";
+    grid->EnsureVisible(property);
+    const wxRect row = grid->GetPropertyRect(property, property);
+    const int splitter = grid->GetSplitterPosition();
+    const wxPoint client = grid->CalcScrolledPosition(wxPoint(splitter, row.y));
+    const wxPoint screen = grid->ClientToScreen(client);
+    const int width = grid->GetClientSize().x - splitter;
+    return std::to_string(screen.x) + " " + std::to_string(screen.y) + " " + std::to_string(width) + " " +
+           std::to_string(row.height) + "\n";
+}
+
 // Un-maximizes the frame and sizes it so that the canvas's client area becomes w x h.
 void ResizeEditorCanvas(DashEditFrame* frame, int w, int h) {
     wxWindow* canvas = frame->GetView();
@@ -193,6 +215,24 @@ private:
             answer = dialog ? dialog->Describe().utf8_string() : std::string("none\n");
         } else if (command == "canvas") {
             answer = CanvasAnswer(frame);
+        } else if (command == "cell") {
+            std::string name;
+            words >> name;
+            answer = CellAnswer(frame, name);
+        } else if (command == "splitter") {
+            DashObjectProperties* properties = frame->GetObjectProperties();
+            if (properties) answer = std::to_string(properties->GetGrid()->GetSplitterPosition()) + "\n";
+        } else if (command == "focus") {
+            wxWindow* focus = wxWindow::FindFocus();
+            if (!focus)
+                answer = "none\n";
+            else if (focus == frame->GetView())
+                answer = "canvas\n";
+            else
+                answer = wxString(focus->GetClassInfo()->GetClassName()).utf8_string() + "\n";
+        } else if (command == "picking") {
+            FloatingStatusFrame* status = frame->GetFloatingStatusFrame();
+            answer = status && status->IsPicking() ? "1\n" : "0\n";
         } else if (command == "size-canvas") {
             int w = 0, h = 0;
             words >> w >> h;
@@ -274,4 +314,4 @@ int EditorCommand(int argc, char** argv) {
 
 QV_TOOL_COMMAND("editor", EditorCommand,
                 "editor [--embedded IN OUT NAME]: runs the layout editor; line commands on stdin: tree, select N, "
-                "grid, canvas, size-canvas W H, dialog, quit");
+                "grid, canvas, size-canvas W H, dialog, cell NAME, splitter, focus, picking, quit");
