@@ -1,10 +1,14 @@
 #include "platform/uidialogs_wx.h"
 
 #include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 
+#include <cstdio>
+
 #include "platform/pstring_wx.h"
+#include "platform/uihooks.h"
 
 namespace {
 
@@ -25,6 +29,30 @@ public:
 
 private:
     wxProgressDialog m_dialog;
+};
+
+// Bounds the text of each message box just before the toolkit builds its window.
+class MessageBoxBounds : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override {
+        wxMessageDialogBase* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+        if (!box) return wxID_NONE;
+        // A second part (shown below the first) is bounded together with the first.
+        wxString whole = box->GetMessage();
+        if (!box->GetExtendedMessage().empty()) whole += wxS("\n\n") + box->GetExtendedMessage();
+        bool shortened = false;
+        const wxString shown = ToWxString(PBoundMessageText(ToPString(whole), &shortened));
+        if (shown != whole) {
+            box->SetMessage(shown);
+            box->SetExtendedMessage(wxString());
+        }
+        if (shortened) {
+            std::fprintf(stderr, "The message box \"%s\" shows its text shortened; the whole text:\n%s\n",
+                         box->GetCaption().utf8_str().data(), whole.utf8_str().data());
+            std::fflush(stderr);
+        }
+        return wxID_NONE;
+    }
 };
 
 PDialogHooks g_toolkitHooks;
@@ -51,4 +79,13 @@ PDialogHooks* PSetDialogHooks(PDialogHooks* hooks) {
     PDialogHooks* previous = g_hooks;
     g_hooks = hooks;
     return previous;
+}
+
+void PBoundMessageBoxes() {
+    static MessageBoxBounds* bounds = [] {
+        MessageBoxBounds* hook = new MessageBoxBounds;
+        hook->Register();
+        return hook;
+    }();
+    (void)bounds;
 }
