@@ -4,6 +4,8 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
+#include <wx/stattext.h>
+#include <wx/time.h>
 
 #include <cstdio>
 
@@ -11,6 +13,42 @@
 #include "platform/uihooks.h"
 
 namespace {
+
+// The toolkit's progress dialog, with an elapsed time that keeps going while nothing is done yet: the
+// toolkit refreshes it only for values above zero, so a long first step (a site preparing its reply)
+// would look like a program that hangs.
+class TickingProgressDialog : public wxProgressDialog {
+public:
+    using wxProgressDialog::wxProgressDialog;
+
+    void RefreshElapsed() {
+        if (!m_elapsedLooked) {
+            m_elapsedLooked = true;
+            m_elapsed = FindElapsedLabel();
+        }
+        if (!m_elapsed) return;
+        const wxString text = GetFormattedTime(wxGetCurrentTime() - m_timeStart);
+        if (m_elapsed->GetLabel() != text) m_elapsed->SetLabel(text);
+    }
+
+private:
+    // The value label follows the "Elapsed time:" caption among the dialog's children.
+    wxStaticText* FindElapsedLabel() const {
+        if (!HasPDFlag(wxPD_ELAPSED_TIME)) return nullptr;
+        const wxWindowList& children = GetChildren();
+        for (auto it = children.begin(); it != children.end(); ++it) {
+            wxStaticText* caption = dynamic_cast<wxStaticText*>(*it);
+            if (!caption || caption->GetLabel() != GetElapsedLabel()) continue;
+            auto next = it;
+            ++next;
+            return next == children.end() ? nullptr : dynamic_cast<wxStaticText*>(*next);
+        }
+        return nullptr;
+    }
+
+    bool m_elapsedLooked = false;
+    wxStaticText* m_elapsed = nullptr;
+};
 
 // The toolkit's progress dialog behind the progress interface.
 class ToolkitProgress : public PProgress {
@@ -22,13 +60,14 @@ public:
     bool Update(int value, const PString& message) override {
         if (value < 0) value = 0;
         if (value > m_dialog.GetRange()) value = m_dialog.GetRange();
+        if (value == 0) m_dialog.RefreshElapsed();
         return m_dialog.Update(value, ToWxString(message));
     }
     bool Pulse(const PString& message) override { return m_dialog.Pulse(ToWxString(message)); }
     void Hide() override { m_dialog.Hide(); }
 
 private:
-    wxProgressDialog m_dialog;
+    TickingProgressDialog m_dialog;
 };
 
 // Bounds the text of each message box just before the toolkit builds its window.

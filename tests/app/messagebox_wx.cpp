@@ -1,15 +1,20 @@
-// Real message boxes of the toolkit, as the program shows them: a box for a hostile text fits the
-// screen (its text bounded).
+// Real message boxes and progress dialogs of the toolkit, as the program shows them: a box for a
+// hostile text fits the screen (its text bounded), and a progress dialog's elapsed time goes on while
+// nothing is done yet.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "base/pstring.h"
 #include "platform/pstring_wx.h"
@@ -112,6 +117,38 @@ TEST(MessageBox, OrdinaryTextIsShownAsItIs) {
     const SeenBox seen = ShowAndMeasure(u"Error", text);
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.text, "You must save your Quorvi skin set before uploading it!\n\nSecond paragraph.");
+}
+
+// The value label after "Elapsed time:" in the shown progress dialog.
+wxString ElapsedText() {
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (!dynamic_cast<wxGenericProgressDialog*>(top)) continue;
+        const wxWindowList& children = top->GetChildren();
+        for (auto it = children.begin(); it != children.end(); ++it) {
+            wxStaticText* caption = dynamic_cast<wxStaticText*>(*it);
+            if (!caption || caption->GetLabel() != wxGetTranslation("Elapsed time:")) continue;
+            if (++it == children.end()) break;
+            wxStaticText* value = dynamic_cast<wxStaticText*>(*it);
+            return value ? value->GetLabel() : wxString();
+        }
+    }
+    return wxString();
+}
+
+TEST(ProgressDialog, ElapsedTimeGoesOnWhileNothingIsDoneYet) {
+    std::unique_ptr<PProgress> progress = PGetDialogHooks().CreateProgress(
+        nullptr, u"Uploading", u"Uploading", 101, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+    ASSERT_TRUE(progress->Update(0, u"Waiting for the reply"));
+    EXPECT_EQ(ElapsedText(), wxS("0:00:00"));
+    // The site prepares its reply: every update is at zero, as the request runner gives them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ElapsedText() == wxS("0:00:00") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(progress->Update(0, u"Waiting for the reply"));
+    }
+    EXPECT_NE(ElapsedText(), wxS("0:00:00"));
+    EXPECT_EQ(ElapsedText().Left(5), wxS("0:00:"));
+    progress->Hide();
 }
 
 }  // namespace
