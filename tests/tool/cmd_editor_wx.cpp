@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/display_wait.h"
 #include "appuihooks.h"
 #include "base/pfile.h"
 #include "dasheditframe.h"
@@ -240,6 +241,9 @@ int EditorCommand(int argc, char** argv) {
 
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return qvtool::Fail("cannot start the toolkit (no display?)");
+    // A display that is slow to answer on a loaded machine is waited for; the toolkit starts once.
+    std::string why;
+    if (!qvdisplay::WaitForDisplay(why)) return qvtool::Fail("cannot start the toolkit (no display?): " + why);
     setenv("GDK_BACKEND", "x11", 0);
     wxSetAssertHandler(nullptr);
     wxApp::SetInstance(new EditorApp);
