@@ -10,6 +10,7 @@
 
 #include "appuihooks.h"
 #include "pgraphics/pgpath.h"
+#include "platform/uidialogs_wx.h"
 #include "platform/uihooks.h"
 #include "propertyeditors.h"
 #include "skineditorframe.h"
@@ -52,6 +53,8 @@ bool YmbraApp::OnInit() {
     YmbraToolkitStarted();
     m_hooks = new YmbraUiHooks;
     PSetUiHooks(m_hooks);
+    // Every message box fits the screen, whatever text a file or a site put into it.
+    PBoundMessageBoxes();
     // The list and point entries of the property grids open the application's dialogs.
     InstallPropertyEditors();
     // The toolkit's default frame style without child clipping.

@@ -5,7 +5,11 @@
 #include <wx/init.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "../tests/common/display_wait.h"
 
 #include "pgraphics/pgpath.h"
 
@@ -22,6 +26,12 @@ inline bool StartToolkit() {
     static const bool started = [] {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) return false;
+        // A display that is slow to answer on a loaded machine is waited for; the toolkit starts once.
+        std::string why;
+        if (!qvdisplay::WaitForDisplay(why)) {
+            std::fprintf(stderr, "qvbench: %s\n", why.c_str());
+            return false;
+        }
         setenv("GDK_BACKEND", "x11", 0);
         wxSetAssertHandler(nullptr);
         wxApp::SetInstance(new ToolkitApp);

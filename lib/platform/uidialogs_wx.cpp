@@ -1,12 +1,54 @@
 #include "platform/uidialogs_wx.h"
 
 #include <wx/dialog.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
+#include <wx/stattext.h>
+#include <wx/time.h>
+
+#include <cstdio>
 
 #include "platform/pstring_wx.h"
+#include "platform/uihooks.h"
 
 namespace {
+
+// The toolkit's progress dialog, with an elapsed time that keeps going while nothing is done yet: the
+// toolkit refreshes it only for values above zero, so a long first step (a site preparing its reply)
+// would look like a program that hangs.
+class TickingProgressDialog : public wxProgressDialog {
+public:
+    using wxProgressDialog::wxProgressDialog;
+
+    void RefreshElapsed() {
+        if (!m_elapsedLooked) {
+            m_elapsedLooked = true;
+            m_elapsed = FindElapsedLabel();
+        }
+        if (!m_elapsed) return;
+        const wxString text = GetFormattedTime(wxGetCurrentTime() - m_timeStart);
+        if (m_elapsed->GetLabel() != text) m_elapsed->SetLabel(text);
+    }
+
+private:
+    // The value label follows the "Elapsed time:" caption among the dialog's children.
+    wxStaticText* FindElapsedLabel() const {
+        if (!HasPDFlag(wxPD_ELAPSED_TIME)) return nullptr;
+        const wxWindowList& children = GetChildren();
+        for (auto it = children.begin(); it != children.end(); ++it) {
+            wxStaticText* caption = dynamic_cast<wxStaticText*>(*it);
+            if (!caption || caption->GetLabel() != GetElapsedLabel()) continue;
+            auto next = it;
+            ++next;
+            return next == children.end() ? nullptr : dynamic_cast<wxStaticText*>(*next);
+        }
+        return nullptr;
+    }
+
+    bool m_elapsedLooked = false;
+    wxStaticText* m_elapsed = nullptr;
+};
 
 // The toolkit's progress dialog behind the progress interface.
 class ToolkitProgress : public PProgress {
@@ -18,13 +60,38 @@ public:
     bool Update(int value, const PString& message) override {
         if (value < 0) value = 0;
         if (value > m_dialog.GetRange()) value = m_dialog.GetRange();
+        if (value == 0) m_dialog.RefreshElapsed();
         return m_dialog.Update(value, ToWxString(message));
     }
     bool Pulse(const PString& message) override { return m_dialog.Pulse(ToWxString(message)); }
     void Hide() override { m_dialog.Hide(); }
 
 private:
-    wxProgressDialog m_dialog;
+    TickingProgressDialog m_dialog;
+};
+
+// Bounds the text of each message box just before the toolkit builds its window.
+class MessageBoxBounds : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override {
+        wxMessageDialogBase* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+        if (!box) return wxID_NONE;
+        // A second part (shown below the first) is bounded together with the first.
+        wxString whole = box->GetMessage();
+        if (!box->GetExtendedMessage().empty()) whole += wxS("\n\n") + box->GetExtendedMessage();
+        bool shortened = false;
+        const wxString shown = ToWxString(PBoundMessageText(ToPString(whole), &shortened));
+        if (shown != whole) {
+            box->SetMessage(shown);
+            box->SetExtendedMessage(wxString());
+        }
+        if (shortened) {
+            std::fprintf(stderr, "The message box \"%s\" shows its text shortened; the whole text:\n%s\n",
+                         box->GetCaption().utf8_str().data(), whole.utf8_str().data());
+            std::fflush(stderr);
+        }
+        return wxID_NONE;
+    }
 };
 
 PDialogHooks g_toolkitHooks;
@@ -51,4 +118,13 @@ PDialogHooks* PSetDialogHooks(PDialogHooks* hooks) {
     PDialogHooks* previous = g_hooks;
     g_hooks = hooks;
     return previous;
+}
+
+void PBoundMessageBoxes() {
+    static MessageBoxBounds* bounds = [] {
+        MessageBoxBounds* hook = new MessageBoxBounds;
+        hook->Register();
+        return hook;
+    }();
+    (void)bounds;
 }

@@ -28,3 +28,8 @@ public:
 PDialogHooks& PGetDialogHooks();
 // Installs hooks (not owned; null restores the toolkit's windows). Returns the previous ones.
 PDialogHooks* PSetDialogHooks(PDialogHooks* hooks);
+
+// From the first call on, every message box the toolkit opens shows its text bounded as
+// PBoundMessageText (uihooks.h) bounds it, so that it fits the screen and opens at once; the whole
+// text of a shortened box goes to standard error. Hooks answering boxes in tests see the whole text.
+void PBoundMessageBoxes();

@@ -33,6 +33,20 @@ PUiHooks& PGetUiHooks();
 // Installs hooks (not owned; null restores the silent default). Returns the previous ones.
 PUiHooks* PSetUiHooks(PUiHooks* hooks);
 
+// What a message box shows of a text, so that the box fits the screen and opens at once whatever the
+// text holds. The box wraps its text at about kMessageRowColumns columns (a wide character takes two);
+// the text shown takes at most kMessageMaxRows such rows:
+//   - a line longer than kMessageLineColumns keeps its start and its end around an ellipsis;
+//   - a run without a break opportunity longer than a row gets an invisible one (U+200B) after each
+//     row's width, so that the box can wrap it;
+//   - the lines that no longer fit give way to one line "... and N more lines".
+// A text within these bounds comes back unchanged; a bounded text bounds to itself. Surrogate pairs
+// stay whole. *shortened (when given) tells whether anything of the text was left out.
+constexpr int kMessageLineColumns = 180;
+constexpr int kMessageRowColumns = 60;
+constexpr int kMessageMaxRows = 24;
+PString PBoundMessageText(const PString& text, bool* shortened = nullptr);
+
 // Shows the busy cursor for its lifetime.
 class PBusyCursorScope {
 public:

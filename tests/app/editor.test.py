@@ -2,9 +2,10 @@
 """qvtool editor: the layout editor driven from outside. Standalone: the tree, selection, grid and
 canvas answers and resizing the canvas. Embedded: a dashboard handed over in a memory file, reset and
 saved back through real key presses and the save prompt, a close without changes that leaves OUT
-unwritten, and a protected dashboard that closes the editor at once. The real input needs a display
-of its own (other tests' windows must not catch the clicks): a private Xvfb when there is one, else
-$DISPLAY; without a display or xdotool only the argument checks run."""
+unwritten, and a protected dashboard whose password prompt is cancelled, which closes the editor at
+once. The real input needs a display of its own (other tests' windows must not catch the clicks): a
+private Xvfb when there is one, else $DISPLAY; without a display or xdotool only the argument checks
+run."""
 import os
 import select
 import shutil
@@ -176,13 +177,19 @@ def run_checks():
     check(code == 0 and out.splitlines()[-1:] == ["saved=0"], f"unchanged close: {code} {out!r}")
     check(not os.path.exists(path("out2.qvx")), "OUT is written only when saved")
 
-    # ---- Embedded: a dashboard with an edit password nobody gives closes the editor at once ----
+    # ---- Embedded: a dashboard whose password prompt is cancelled closes the editor at once ----
     with open(path("locked.qvx"), "w") as f:
         f.write('<kvt_ymbra_tree><kvt_ymbraboard major_version="1" minor_version="0" open_password="" '
                 'edit_password="x"><ymbraboard_object><ymbra_object><ymbra_object_type>1</ymbra_object_type>'
                 '<ymbra_object_properties><visible>yes</visible></ymbra_object_properties>'
                 '<ymbra_object_children/></ymbra_object></ymbraboard_object></kvt_ymbraboard></kvt_ymbra_tree>')
     ed = Editor("--embedded", path("locked.qvx"), path("out3.qvx"), "Locked")
+    prompt = wait_window("This Dashboard Requires a Password")
+    if check(prompt is not None, "a protected dashboard asks for its password"):
+        keys(prompt, "Escape")
+        box = wait_window("Error$")
+        if check(box is not None, "a cancelled password prompt ends in the invalid password box"):
+            keys(box, "Return")
     code, out = ed.finish()
     check(code == 0 and out.splitlines()[-1:] == ["saved=0"], f"locked dashboard: {code} {out!r}")
     check(not os.path.exists(path("out3.qvx")), "nothing written for a locked dashboard")

@@ -7,6 +7,11 @@
 #include <wx/debug.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "display_wait.h"
 
 namespace {
 class TestApp : public wxApp {
@@ -19,6 +24,13 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // As the application does: the toolkit's consistency assertions are off.
     wxSetAssertHandler(nullptr);
+    // A display that is slow to answer on a loaded machine is waited for; the toolkit starts once.
+    std::string why;
+    const char* display = getenv("DISPLAY");
+    if (display && *display && !qvdisplay::WaitForDisplay(why)) {
+        fprintf(stderr, "cannot start the toolkit (no display?): %s\n", why.c_str());
+        return 1;
+    }
     wxApp::SetInstance(new TestApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};

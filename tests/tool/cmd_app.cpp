@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../common/display_wait.h"
 #include "platform/pstring_wx.h"
 #include "qvtool.h"
 #include "skineditlistbox.h"
@@ -120,6 +121,9 @@ int AppCommand(int argc, char** argv) {
     if (argc != 0) return qvtool::Usage("app (commands on standard input)");
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return qvtool::Fail("cannot start the toolkit (no display?)");
+    // A display that is slow to answer on a loaded machine is waited for; the toolkit starts once.
+    std::string why;
+    if (!qvdisplay::WaitForDisplay(why)) return qvtool::Fail("cannot start the toolkit (no display?): " + why);
     wxApp::SetInstance(new ToolApp);
     int wxArgc = 1;
     char name[] = "qvtool";

@@ -16,7 +16,8 @@
 //   picking       1 while a point pick runs, else 0
 //   quit          closes the editor as its close box does (prints nothing)
 // Every answer ends with a line "end". Embedded, OUT receives the memory file when the editor saved
-// into it, and "saved=0|1" is the last line printed. The editor's actions come from real input.
+// into it, and "saved=0|1" is the last line printed. The editor's actions come from real input, the
+// answers to its prompts and message boxes too (a protected dashboard asks for its password).
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -31,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "../common/display_wait.h"
+#include "appuihooks.h"
 #include "base/pfile.h"
 #include "dasheditframe.h"
 #include "dashobjectproperties.h"
@@ -41,14 +44,30 @@
 #include "ymbraboardview.h"
 #include "pgraphics/pgpath.h"
 #include "platform/pstring_wx.h"
+#include "platform/uidialogs_wx.h"
+#include "platform/uihooks.h"
 #include "quorvi/ydash.h"
 #include "qvtool.h"
 
 namespace {
 
+// As the program: its own prompts and message boxes for the library code (the loader's password
+// question, "Invalid Password!"), and message boxes bounded to the screen.
 class EditorApp : public wxApp {
 public:
-    bool OnInit() override { return true; }
+    bool OnInit() override {
+        m_previous = PSetUiHooks(&m_hooks);
+        PBoundMessageBoxes();
+        return true;
+    }
+    int OnExit() override {
+        if (&PGetUiHooks() == &m_hooks) PSetUiHooks(m_previous);
+        return 0;
+    }
+
+private:
+    YmbraUiHooks m_hooks;
+    PUiHooks* m_previous = nullptr;
 };
 
 void Say(const std::string& text) {
@@ -262,6 +281,9 @@ int EditorCommand(int argc, char** argv) {
 
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return qvtool::Fail("cannot start the toolkit (no display?)");
+    // A display that is slow to answer on a loaded machine is waited for; the toolkit starts once.
+    std::string why;
+    if (!qvdisplay::WaitForDisplay(why)) return qvtool::Fail("cannot start the toolkit (no display?): " + why);
     setenv("GDK_BACKEND", "x11", 0);
     wxSetAssertHandler(nullptr);
     wxApp::SetInstance(new EditorApp);

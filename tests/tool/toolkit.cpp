@@ -5,7 +5,11 @@
 #include <wx/init.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "../common/display_wait.h"
 
 #include "pgraphics/pgpath.h"
 
@@ -29,6 +33,12 @@ Toolkit::Toolkit(Display display) {
         if (!IsSet("DISPLAY")) return;
         setenv("GDK_BACKEND", "x11", 0);
     } else if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+        return;
+    }
+    // An X display that is slow to answer on a loaded machine is waited for; the toolkit starts once.
+    std::string why;
+    if (IsSet("DISPLAY") && !qvdisplay::WaitForDisplay(why)) {
+        std::fprintf(stderr, "qvtool: %s\n", why.c_str());
         return;
     }
     // As the application does: the toolkit's consistency assertions are off.
