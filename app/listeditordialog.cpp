@@ -138,8 +138,9 @@ bool ListEditorDialog::PickPointInto(wxTextCtrl* xField, wxTextCtrl* yField) {
     const wxPoint where = GetScreenPosition();
     // Out of sight while the user clicks on the canvas; the size stays.
     Move(4000, 4000);
+    // The dialogs edit the points of the selected object: the point is kept in their space.
     PGPoint point;
-    const bool picked = PickPointOnEditorCanvas(point);
+    const bool picked = PickObjectPointOnEditorCanvas(point);
     if (picked) {
         xField->SetValue(ListCoordText(point.x));
         yField->SetValue(ListCoordText(point.y));

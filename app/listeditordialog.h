@@ -74,9 +74,10 @@ protected:
     void ReplaceSelectedLine(const wxString& text);
     // The selection handler: fills the fields from the selected line; nothing without a selection.
     void SelectionChanged();
-    // Hides the dialog, lets the user pick a point on the layout editor's canvas and writes it into
-    // the two fields; puts the dialog back where it was. False (fields untouched) when the pick was
-    // cancelled or no layout editor is open.
+    // Hides the dialog, lets the user pick a point on the layout editor's canvas and writes it, in
+    // the coordinate space of the selected object's points, into the two fields; puts the dialog
+    // back where it was. False (fields untouched) when the pick was cancelled or no layout editor is
+    // open.
     bool PickPointInto(wxTextCtrl* xField, wxTextCtrl* yField);
 
     // Sizer flags of the controls of an input row: centred vertically, a border on all sides in the
