@@ -201,11 +201,7 @@ void PathEditorDialog::UpdateSelected() {
 void PathEditorDialog::RebuildWorkingCopy() {
     m_working.Clear();
     const int count = static_cast<int>(m_listBox->GetCount());
-    for (int i = 0; i < count; ++i) {
-        const YmbraPathStruct item = ParsePathItem(i);
-        // A line without a command (an item of an unknown type read from a file) gives no item.
-        if (item.type) m_working.Add(item);
-    }
+    for (int i = 0; i < count; ++i) m_working.Add(ParsePathItem(i));
 }
 
 void PathEditorDialog::OnPick(wxCommandEvent& event) {
