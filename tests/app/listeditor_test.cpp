@@ -75,6 +75,13 @@ TEST(ListEditorLines, EditingRules) {
     lines.Append(wxS("A"));
     EXPECT_EQ(Lines(lines), (V{"a", "c", "d", "A"}));
     EXPECT_EQ(lines.GetSelection(), 0);
+
+    // Appending many at once leaves what appending them one by one would.
+    lines.AppendAll({wxS("e"), wxS("D")});
+    EXPECT_EQ(Lines(lines), (V{"a", "c", "d", "A", "e", "D"}));
+    EXPECT_EQ(lines.GetSelection(), 2);
+    lines.AppendAll({});
+    EXPECT_EQ(lines.GetSelection(), 2);
 }
 
 TEST(ListEditorText, NumberFields) {

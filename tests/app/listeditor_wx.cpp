@@ -237,6 +237,43 @@ TEST(ListEditorDialogs, EmptyListAndEqualLines) {
     EXPECT_EQ(wxArrayPGPointRefFromVariant(property->GetValue()).GetCount(), 2u);
 }
 
+// An opened dialog shows what appending its items one by one would: the last line (or the first one
+// equal to it) selected, and the fields as the selection handler leaves them after every line.
+TEST(ListEditorDialogs, OpeningFillsLinesAndFields) {
+    Install install;
+    grid_test::Grid grid;
+    wxPGProperty* points =
+        grid->Append(new wxArrayPGPointProperty(wxS("Points"), wxS("P"), Points({{1, 2}, {3, 4}, {1, 2}})));
+    wxTEST_DIALOG(EXPECT_FALSE(PressButton(grid.get(), points)),
+                  ExpectEditor<wxArrayPointDoubleEditorDialog>([&](wxArrayPointDoubleEditorDialog* d) {
+                      EXPECT_EQ(Rows(d), (V{"1, 2", "3, 4", "1, 2"}));
+                      EXPECT_EQ(d->GetLines().GetSelection(), 0);
+                      EXPECT_EQ(FieldText(d, ID_POINTS_X), "1");
+                      EXPECT_EQ(FieldText(d, ID_POINTS_Y), "2");
+                      EXPECT_FALSE(d->HasChanges());
+                      return wxID_CANCEL;
+                  }));
+
+    // An arc sets the arc settings, a later line item X1 to Y3; an unknown item last sets nothing.
+    wxPGProperty* path = grid->Append(new YmbraPathStructArrayProperty(
+        wxS("Path"), wxS("Path"),
+        Items({Item(5, {{5, 6}, {30, 0}, {1, 0}, {0, 0}, {50, 60}}), Item(3, {{1, 2}, {3, 4}, {5, 6}}),
+               Item(2, {{7, 8}}), Item(9, {{9, 9}})})));
+    wxTEST_DIALOG(EXPECT_FALSE(PressButton(grid.get(), path)),
+                  ExpectEditor<PathEditorDialog>([&](PathEditorDialog* d) {
+                      EXPECT_EQ(d->GetLines().GetSelection(), 3);
+                      const std::pair<int, const char*> fields[] = {
+                          {ID_PATH_X1, "7"}, {ID_PATH_Y1, "8"},       {ID_PATH_X2, "0"},
+                          {ID_PATH_Y3, "0"}, {ID_PATH_RX, "5"},       {ID_PATH_RY, "6"},
+                          {ID_PATH_ROTATION, "30"},
+                      };
+                      for (const auto& f : fields) EXPECT_EQ(FieldText(d, f.first), f.second) << f.first;
+                      EXPECT_TRUE(dynamic_cast<wxCheckBox*>(d->FindWindow(ID_PATH_LARGEARC))->GetValue());
+                      EXPECT_FALSE(dynamic_cast<wxCheckBox*>(d->FindWindow(ID_PATH_SWEEP))->GetValue());
+                      return wxID_CANCEL;
+                  }));
+}
+
 TEST(ListEditorDialogs, ColorStops) {
     Install install;
     grid_test::Grid grid;
