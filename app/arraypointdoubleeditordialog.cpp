@@ -42,8 +42,11 @@ void wxArrayPointDoubleEditorDialog::CreateInputs(wxBoxSizer* topSizer) {
     row->Add(new wxButton(this, ID_POINTS_PICK, _("Pick")), 0, flags, 5);
 }
 
-void wxArrayPointDoubleEditorDialog::AppendWorkingItems() {
-    for (uint32_t i = 0; i < m_working.GetCount(); ++i) AppendPoint(*m_working.Item(i));
+std::vector<wxString> wxArrayPointDoubleEditorDialog::WorkingLines() const {
+    std::vector<wxString> lines;
+    lines.reserve(m_working.GetCount());
+    for (uint32_t i = 0; i < m_working.GetCount(); ++i) lines.push_back(FormatPoint(*m_working.Item(i)));
+    return lines;
 }
 
 void wxArrayPointDoubleEditorDialog::AppendPoint(const PGPoint& point) { AppendLine(FormatPoint(point)); }

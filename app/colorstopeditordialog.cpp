@@ -61,8 +61,11 @@ void ColorStopEditorDialog::CreateInputs(wxBoxSizer* topSizer) {
     row3->Add(new wxButton(this, ID_COLORSTOP_ADD, _("Add Color Stop")), 0, RowFlags(false), 5);
 }
 
-void ColorStopEditorDialog::AppendWorkingItems() {
-    for (uint32_t i = 0; i < m_working.GetCount(); ++i) AppendColorStop(*m_working.Item(i));
+std::vector<wxString> ColorStopEditorDialog::WorkingLines() const {
+    std::vector<wxString> lines;
+    lines.reserve(m_working.GetCount());
+    for (uint32_t i = 0; i < m_working.GetCount(); ++i) lines.push_back(FormatColorStop(*m_working.Item(i)));
+    return lines;
 }
 
 void ColorStopEditorDialog::AppendColorStop(const YmbraColorStop& stop) { AppendLine(FormatColorStop(stop)); }

@@ -37,7 +37,7 @@ public:
 
 protected:
     void CreateInputs(wxBoxSizer* topSizer) override;
-    void AppendWorkingItems() override;
+    std::vector<wxString> WorkingLines() const override;
     void FillFields(const wxString& line) override;
     void UpdateSelected() override;
     void RebuildWorkingCopy() override;

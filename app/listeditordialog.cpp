@@ -30,6 +30,12 @@ public:
         else
             m_box->Insert(text, static_cast<unsigned>(index));
     }
+    void AppendLines(const std::vector<wxString>& lines) override {
+        // One call while frozen: a line at a time costs time that grows with the square of the lines.
+        m_box->Freeze();
+        m_box->Append(lines);
+        m_box->Thaw();
+    }
     void DeleteLine(int index) override {
         if (index >= 0 && index < GetCount()) m_box->Delete(static_cast<unsigned>(index));
     }
@@ -75,7 +81,9 @@ bool ListEditorDialog::Create(wxWindow* parent, wxWindowID id, const wxString& c
     CreateControls();
     if (GetSizer()) GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
-    AppendWorkingItems();
+    const std::vector<wxString> lines = WorkingLines();
+    m_lines->AppendAll(lines);
+    if (!lines.empty()) FillFieldsAfterFill(lines);
     // The fill is no edit: OK without a change hands nothing back.
     m_modified = false;
     return true;
@@ -124,6 +132,8 @@ void ListEditorDialog::AppendLine(const wxString& text) {
     SelectionChanged();
 }
 
+void ListEditorDialog::FillFieldsAfterFill(const std::vector<wxString>&) { SelectionChanged(); }
+
 void ListEditorDialog::ReplaceSelectedLine(const wxString& text) {
     m_lines->ReplaceSelected(text);
     m_modified = true;
@@ -138,8 +148,9 @@ bool ListEditorDialog::PickPointInto(wxTextCtrl* xField, wxTextCtrl* yField) {
     const wxPoint where = GetScreenPosition();
     // Out of sight while the user clicks on the canvas; the size stays.
     Move(4000, 4000);
+    // The dialogs edit the points of the selected object: the point is kept in their space.
     PGPoint point;
-    const bool picked = PickPointOnEditorCanvas(point);
+    const bool picked = PickObjectPointOnEditorCanvas(point);
     if (picked) {
         xField->SetValue(ListCoordText(point.x));
         yField->SetValue(ListCoordText(point.y));

@@ -49,7 +49,8 @@ public:
 protected:
     ListEditorDialog();
 
-    // Creates the window, its controls, and fills the list from the working copy.
+    // Creates the window, its controls, and fills the list from the working copy: all lines in one
+    // call, the last one selected, its values in the fields.
     bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos, const wxSize& size,
                 long style);
     void CreateControls();
@@ -57,10 +58,15 @@ protected:
     // ---- What each dialog adds ----
     // Its input rows, as the first items of the top sizer.
     virtual void CreateInputs(wxBoxSizer* topSizer) = 0;
-    // Appends every item of the working copy with the append routine.
-    virtual void AppendWorkingItems() = 0;
+    // The lines of the items of the working copy, in order.
+    virtual std::vector<wxString> WorkingLines() const = 0;
     // Writes the values of the line into the fields.
     virtual void FillFields(const wxString& line) = 0;
+    // After the list was filled with the lines at once: the fields as the selection handler leaves
+    // them after appending the lines one by one. Fields that every line writes need only the last
+    // line, which is what this does; a dialog whose lines leave some fields alone adds the lines
+    // that wrote those last.
+    virtual void FillFieldsAfterFill(const std::vector<wxString>& lines);
     // Update: replaces the selected line (only called with a selection).
     virtual void UpdateSelected() = 0;
     // OK: the working copy becomes the items of the lines, in order.
@@ -74,9 +80,10 @@ protected:
     void ReplaceSelectedLine(const wxString& text);
     // The selection handler: fills the fields from the selected line; nothing without a selection.
     void SelectionChanged();
-    // Hides the dialog, lets the user pick a point on the layout editor's canvas and writes it into
-    // the two fields; puts the dialog back where it was. False (fields untouched) when the pick was
-    // cancelled or no layout editor is open.
+    // Hides the dialog, lets the user pick a point on the layout editor's canvas and writes it, in
+    // the coordinate space of the selected object's points, into the two fields; puts the dialog
+    // back where it was. False (fields untouched) when the pick was cancelled or no layout editor is
+    // open.
     bool PickPointInto(wxTextCtrl* xField, wxTextCtrl* yField);
 
     // Sizer flags of the controls of an input row: centred vertically, a border on all sides in the

@@ -14,6 +14,16 @@ void ListEditorLines::Append(const wxString& text) {
     SetSelection(FindLine(text));
 }
 
+void ListEditorLines::AppendLines(const std::vector<wxString>& lines) {
+    for (const wxString& line : lines) InsertLine(GetCount(), line);
+}
+
+void ListEditorLines::AppendAll(const std::vector<wxString>& lines) {
+    if (lines.empty()) return;
+    AppendLines(lines);
+    SetSelection(FindLine(lines.back()));
+}
+
 bool ListEditorLines::ReplaceSelected(const wxString& text) {
     if (!HasSelection()) return false;
     SetLine(GetSelection(), text);

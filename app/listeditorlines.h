@@ -16,6 +16,8 @@ public:
     virtual void SetLine(int index, const wxString& text) = 0;
     // index == GetCount() appends.
     virtual void InsertLine(int index, const wxString& text) = 0;
+    // Appends the lines in order; one call where the lines are a window's.
+    virtual void AppendLines(const std::vector<wxString>& lines);
     virtual void DeleteLine(int index) = 0;
     // -1 when nothing is selected.
     virtual int GetSelection() const = 0;
@@ -28,6 +30,9 @@ public:
     // Appends the line and selects the first line equal to it (ignoring case): with two equal lines
     // the earlier one.
     void Append(const wxString& text);
+    // Appends all the lines at once and leaves what appending them one by one would: the first line
+    // equal to the last one (ignoring case) selected. Nothing changes for no lines.
+    void AppendAll(const std::vector<wxString>& lines);
     // Sets the text of the selected line; false (nothing done) without a selection.
     bool ReplaceSelected(const wxString& text);
     // Deletes the selected line and leaves nothing selected; false without a selection.

@@ -54,7 +54,8 @@ ListNumberRead ListReadDouble(const wxString& text, double& value) {
     errno = 0;
     const double read = wxStrtod_l(start, &end, wxCLocale);
     const ListNumberRead outcome = ReadOutcome(start, end);
-    if (outcome == ListNumberRead::None || !std::isfinite(read)) return ListNumberRead::None;
+    // Infinity spelled out is a number; digits too large for a double are not.
+    if (outcome == ListNumberRead::None || (errno == ERANGE && std::isinf(read))) return ListNumberRead::None;
     value = read;
     return outcome;
 }
@@ -84,15 +85,21 @@ int32_t ListFieldLong(const wxString& text) {
     return value;
 }
 
-wxString ListCoordText(double value) {
+namespace {
+
+// The number with the decimals, trimmed; infinity and not-a-number in the words the reader takes.
+wxString DecimalText(double value, int decimals) {
+    if (std::isnan(value)) return wxS("nan");
+    if (std::isinf(value)) return value < 0 ? wxS("-inf") : wxS("inf");
     wxString text;
-    return DoubleToString(text, value, 3, true);
+    return DoubleToString(text, value, decimals, true);
 }
 
-wxString ListOffsetText(double value) {
-    wxString text;
-    return DoubleToString(text, value, 6, true);
-}
+}  // namespace
+
+wxString ListCoordText(double value) { return DecimalText(value, 3); }
+
+wxString ListOffsetText(double value) { return DecimalText(value, 6); }
 
 wxString ListIntText(int value) { return wxString::Format(wxS("%d"), value); }
 
@@ -142,6 +149,15 @@ PGPoint PathItemPoint(const YmbraPathStruct& item, uint32_t index) {
 namespace {
 
 const wchar_t* const kPathWords[] = {L"move_to", L"line_to", L"curve_to", L"close_path", L"arc_to"};
+// The word of an item of another type, followed by its type number: unknown_9.
+const wxString kUnknownWord = wxS("unknown_");
+
+// The type of an unknown_N word; false for any other token.
+bool UnknownWordType(const wxString& token, int32_t& type) {
+    if (token.length() <= kUnknownWord.length() || !token.Left(kUnknownWord.length()).IsSameAs(kUnknownWord, false))
+        return false;
+    return ListReadLong(token.Mid(kUnknownWord.length()), type) == ListNumberRead::Whole;
+}
 
 wxString PointPair(const YmbraPathStruct& item, uint32_t index) {
     const PGPoint p = PathItemPoint(item, index);
@@ -166,7 +182,12 @@ wxString FormatPathItem(const YmbraPathStruct& item) {
             return wxS("arc_to(") + PointPair(item, 0) + wxS(", ") + ListCoordText(PathItemPoint(item, 1).x) +
                    wxS(", ") + Flag(item, 2) + wxS(", ") + Flag(item, 3) + wxS(", ") + PointPair(item, 4) +
                    wxS(");");
-        default: return wxS(");");
+        default: {
+            wxString text = kUnknownWord + ListIntText(item.type) + wxS("(");
+            for (uint32_t i = 0; i < item.points.GetCount(); ++i)
+                text += (i ? wxS(", ") : wxString()) + PointPair(item, i);
+            return text + wxS(");");
+        }
     }
 }
 
@@ -201,6 +222,13 @@ bool ParsePathItemText(const wxString& line, YmbraPathStruct& item, wxString* er
         int32_t type = 0;
         for (int32_t i = 0; i < 5; ++i)
             if (token.IsSameAs(kPathWords[i], false)) type = i + 1;
+        if (!type && UnknownWordType(token, type)) {
+            // Every pair of numbers up to the end of the line.
+            item.type = type;
+            item.points.Clear();
+            while (next + 1 < tokens.size() && readPoint()) {}
+            break;
+        }
         if (!type) continue;
         item.type = type;
         item.points.Clear();

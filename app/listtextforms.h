@@ -3,11 +3,12 @@
 // their edit fields. No window is involved: the dialogs keep every item as one such line of text.
 //
 //   colour stop  [12.5, (255, 0, 0), 128]         offset with six decimals, trimmed
-//   path item    move_to(10, 20.5);  arc_to(5, 5, 30, 1, 0, 50, 60);  close_path();
+//   path item    move_to(10, 20.5);  arc_to(5, 5, 30, 1, 0, 50, 60);  close_path();  unknown_9(1, 2);
 //   point        10, 20.5
 //
 // Coordinates are written with three decimals, trimmed. Every number is read and written as in the
-// "C" locale, whatever the process locale is.
+// "C" locale, whatever the process locale is. Infinity and not-a-number (read from a file) are
+// written "inf", "-inf" and "nan", and read back as such.
 #include <cstdint>
 
 #include <wx/string.h>
@@ -24,8 +25,9 @@ enum class ListNumberRead {
 };
 
 // A floating-point number at the start of the text (white space, sign, digits, decimal point,
-// exponent; also the C library's hexadecimal form). Infinity, not-a-number and values beyond the
-// range of doubles count as no number. value is 0 for None.
+// exponent; also the C library's hexadecimal form and its spellings of infinity and not-a-number,
+// such as "inf", "-inf" and "nan"). Digits beyond the range of doubles count as no number. value is
+// 0 for None.
 ListNumberRead ListReadDouble(const wxString& text, double& value);
 // A base-10 whole number at the start of the text; a value outside the signed 32-bit range counts as
 // no number. value is 0 for None.
@@ -36,7 +38,8 @@ double ListFieldDouble(const wxString& text);
 int32_t ListFieldLong(const wxString& text);
 
 // A coordinate (three decimals) and a colour-stop offset (six decimals), trailing zeros trimmed:
-// 12.5 gives "12.5", 10 gives "10", 1.23456 gives "1.235", -0.0001 gives "-0".
+// 12.5 gives "12.5", 10 gives "10", 1.23456 gives "1.235", -0.0001 gives "-0"; infinity gives "inf"
+// or "-inf", not-a-number "nan".
 wxString ListCoordText(double value);
 wxString ListOffsetText(double value);
 // A whole number ("%d").
@@ -60,14 +63,15 @@ uint32_t PathItemPointCount(int32_t type);
 // The point at index, or (0, 0) when the item has fewer points (items read from files may).
 PGPoint PathItemPoint(const YmbraPathStruct& item, uint32_t index);
 // move_to(x, y); line_to(x, y); curve_to(x1, y1, x2, y2, x3, y3); close_path();
-// arc_to(rx, ry, rotation, large-arc, sweep, x, y); an item of another type gives ");", which holds
-// no command, so that the parser skips it.
+// arc_to(rx, ry, rotation, large-arc, sweep, x, y); an item of another type (read from a file) keeps
+// its type number and all its points: unknown_9(x1, y1, x2, y2, ...);
 wxString FormatPathItem(const YmbraPathStruct& item);
 // Parses a line written by FormatPathItem. Tokens are split at '(', ')', ',', ';' and blanks; a
 // command word (any letter case) sets the type and reads its numbers, other tokens are skipped.
-// The item always carries exactly the points of its type: points that the line does not give are
-// (0, 0). type 0 when the line holds no command word. false when a number token failed, with the
-// reason in *error; the item then keeps its type.
+// An item of a known type always carries exactly the points of its type: points that the line does
+// not give are (0, 0); unknown_N reads type N and every pair of numbers that follows. type 0 when
+// the line holds no command word. false when a number token failed, with the reason in *error; the
+// item then keeps its type.
 bool ParsePathItemText(const wxString& line, YmbraPathStruct& item, wxString* error = nullptr);
 
 // ---- Points ----

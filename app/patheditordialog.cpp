@@ -1,5 +1,7 @@
 #include "patheditordialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/statbox.h>
@@ -110,8 +112,11 @@ void PathEditorDialog::CreateInputs(wxBoxSizer* topSizer) {
         add->Add(new wxButton(this, b.id, wxGetTranslation(b.label)), 0, RowFlags(false), 5);
 }
 
-void PathEditorDialog::AppendWorkingItems() {
-    for (uint32_t i = 0; i < m_working.GetCount(); ++i) AppendPathItem(*m_working.Item(i));
+std::vector<wxString> PathEditorDialog::WorkingLines() const {
+    std::vector<wxString> lines;
+    lines.reserve(m_working.GetCount());
+    for (uint32_t i = 0; i < m_working.GetCount(); ++i) lines.push_back(FormatPathItem(*m_working.Item(i)));
+    return lines;
 }
 
 void PathEditorDialog::AppendPathItem(const YmbraPathStruct& item) { AppendLine(FormatPathItem(item)); }
@@ -190,9 +195,34 @@ void PathEditorDialog::FillFields(const wxString& line) {
     }
 }
 
+namespace {
+
+// The type of a line written by FormatPathItem, from its command word alone.
+int32_t LineType(const wxString& line) {
+    YmbraPathStruct item;
+    ParsePathItemText(line.BeforeFirst(wxS('(')), item);
+    return item.type;
+}
+
+}  // namespace
+
+void PathEditorDialog::FillFieldsAfterFill(const std::vector<wxString>& lines) {
+    // Move, line, curve and close path lines write X1 to Y3; arcs the arc settings and X1, Y1; other
+    // lines nothing. So the last arc and the last line of the other four decide, in their order.
+    int lastArc = -1;
+    int lastOther = -1;
+    for (int i = static_cast<int>(lines.size()) - 1; i >= 0 && (lastArc < 0 || lastOther < 0); --i) {
+        const int32_t type = LineType(lines[static_cast<size_t>(i)]);
+        if (type == YMBRA_PATH_ARC && lastArc < 0) lastArc = i;
+        if (type >= YMBRA_PATH_MOVE && type <= YMBRA_PATH_CLOSE && lastOther < 0) lastOther = i;
+    }
+    for (int i : {std::min(lastArc, lastOther), std::max(lastArc, lastOther)})
+        if (i >= 0) FillFields(lines[static_cast<size_t>(i)]);
+}
+
 void PathEditorDialog::UpdateSelected() {
     YmbraPathStruct item = ParsePathItem(m_listBox->GetSelection());
-    // Update keeps the type; a close path (or a line without a command) has nothing to update.
+    // Update keeps the type; a close path or an item of an unknown type has nothing to update.
     if (PathItemPointCount(item.type) == 0) return;
     PointsFromFields(item.type, item.points);
     ReplaceSelectedPathItem(item);
@@ -201,11 +231,7 @@ void PathEditorDialog::UpdateSelected() {
 void PathEditorDialog::RebuildWorkingCopy() {
     m_working.Clear();
     const int count = static_cast<int>(m_listBox->GetCount());
-    for (int i = 0; i < count; ++i) {
-        const YmbraPathStruct item = ParsePathItem(i);
-        // A line without a command (an item of an unknown type read from a file) gives no item.
-        if (item.type) m_working.Add(item);
-    }
+    for (int i = 0; i < count; ++i) m_working.Add(ParsePathItem(i));
 }
 
 void PathEditorDialog::OnPick(wxCommandEvent& event) {

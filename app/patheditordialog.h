@@ -43,13 +43,14 @@ public:
 
     void AppendPathItem(const YmbraPathStruct& item);
     void ReplaceSelectedPathItem(const YmbraPathStruct& item);
-    // The item of the line at index (type 0 for a line without a command).
+    // The item of the line at index.
     YmbraPathStruct ParsePathItem(int index) const;
 
 protected:
     void CreateInputs(wxBoxSizer* topSizer) override;
-    void AppendWorkingItems() override;
+    std::vector<wxString> WorkingLines() const override;
     void FillFields(const wxString& line) override;
+    void FillFieldsAfterFill(const std::vector<wxString>& lines) override;
     void UpdateSelected() override;
     void RebuildWorkingCopy() override;
 

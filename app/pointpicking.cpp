@@ -3,6 +3,7 @@
 #include "dasheditframe.h"
 #include "dashobjectview.h"
 #include "floatingstatusframe.h"
+#include "propertyeditors.h"
 
 bool PickPointOnEditorCanvas(PGPoint& point) {
     DashEditFrame* editor = DashEditFrame::GetInstance();
@@ -15,4 +16,11 @@ YmbraObject* EditorSelectedObject() {
     DashEditFrame* editor = DashEditFrame::GetInstance();
     DashObjectView* tree = editor ? editor->GetObjectView() : nullptr;
     return tree ? tree->GetSelectedObject() : nullptr;
+}
+
+bool PickObjectPointOnEditorCanvas(PGPoint& point) {
+    PGPoint picked = point;
+    if (!PickPointOnEditorCanvas(picked)) return false;
+    point = DashboardPointToObjectSpace(EditorSelectedObject(), picked);
+    return true;
 }

@@ -11,3 +11,8 @@ bool PickPointOnEditorCanvas(PGPoint& point);
 
 // The object selected in the open layout editor's object tree; null when none is (or no editor).
 YmbraObject* EditorSelectedObject();
+
+// A pick whose point is kept in the coordinate space of the selected object's own points, as the
+// property grid and the list editor dialogs store it: the clicked dashboard position mapped through
+// DashboardPointToObjectSpace. false, point untouched, as for PickPointOnEditorCanvas.
+bool PickObjectPointOnEditorCanvas(PGPoint& point);

@@ -38,10 +38,7 @@ bool AppPropertyEditors::EditColorStops(wxPropertyGrid* grid, wxPGProperty* prop
 }
 
 bool AppPropertyEditors::PickPoint(wxPropertyGrid*, wxPGProperty*, PGPoint& point) {
-    PGPoint picked = point;
-    if (!PickPointOnEditorCanvas(picked)) return false;
-    point = DashboardPointToObjectSpace(EditorSelectedObject(), picked);
-    return true;
+    return PickObjectPointOnEditorCanvas(point);
 }
 
 void InstallPropertyEditors() {

@@ -412,6 +412,12 @@ void ParseFloat64s(const wxString& text, PArrayFloat64& list) {
     }
 }
 
+// The grid edits a list's text in a GTK text entry, which keeps at most 65,534 bytes of it and cuts
+// the rest without a word; the entry also counts as changed once it has had the focus. A text that
+// long may be such a cut copy of a longer list: taking it would drop the rest of the list, so it is
+// not taken (the list editors behind the buttons edit lists of any length).
+bool MayBeCutByTheCellEditor(const wxString& text) { return text.utf8_str().length() >= 65534; }
+
 // Parser outcome shared by the list properties: the new list becomes the out variant unless it
 // equals the current one.
 template <class List>
@@ -508,6 +514,7 @@ void wxArrayPGPointProperty::BuildDisplayText(wxString& target, int precision, b
 }
 
 bool wxArrayPGPointProperty::StringToValue(wxVariant& variant, const wxString& text, int /*argFlags*/) const {
+    if (MayBeCutByTheCellEditor(text)) return false;
     wxArrayPGPoint list;
     if (!ParsePoints(text, list)) return false;
     return ChangedValue(variant, list, m_value);
@@ -586,6 +593,7 @@ void YmbraPathStructArrayProperty::BuildDisplayText(wxString& target, int precis
 }
 
 bool YmbraPathStructArrayProperty::StringToValue(wxVariant& variant, const wxString& text, int /*argFlags*/) const {
+    if (MayBeCutByTheCellEditor(text)) return false;
     YmbraPathStructArray list;
     if (!ParsePathItems(text, list)) return false;
     return ChangedValue(variant, list, m_value);
@@ -629,6 +637,7 @@ void YmbraColorStopArrayProperty::BuildDisplayText(wxString& target, int precisi
 }
 
 bool YmbraColorStopArrayProperty::StringToValue(wxVariant& variant, const wxString& text, int /*argFlags*/) const {
+    if (MayBeCutByTheCellEditor(text)) return false;
     YmbraColorStopArray list;
     if (!ParseColorStops(text, list)) return false;
     return ChangedValue(variant, list, m_value);
@@ -660,6 +669,7 @@ void PArrayUint32Property::BuildDisplayText(wxString& target) const {
 }
 
 bool PArrayUint32Property::StringToValue(wxVariant& variant, const wxString& text, int /*argFlags*/) const {
+    if (MayBeCutByTheCellEditor(text)) return false;
     PArrayUint32 list;
     ParseUint32s(text, list);
     return ChangedValue(variant, list, m_value);
@@ -688,6 +698,7 @@ void PArrayFloat64Property::BuildDisplayText(wxString& target) const {
 }
 
 bool PArrayFloat64Property::StringToValue(wxVariant& variant, const wxString& text, int /*argFlags*/) const {
+    if (MayBeCutByTheCellEditor(text)) return false;
     PArrayFloat64 list;
     ParseFloat64s(text, list);
     return ChangedValue(variant, list, m_value);

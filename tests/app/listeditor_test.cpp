@@ -24,6 +24,9 @@ std::vector<std::string> Lines(const ListEditorLines& lines) {
 
 using V = std::vector<std::string>;
 
+// Equal, or both not-a-number.
+bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
 }  // namespace
 
 TEST(ListEditorLines, EditingRules) {
@@ -72,6 +75,13 @@ TEST(ListEditorLines, EditingRules) {
     lines.Append(wxS("A"));
     EXPECT_EQ(Lines(lines), (V{"a", "c", "d", "A"}));
     EXPECT_EQ(lines.GetSelection(), 0);
+
+    // Appending many at once leaves what appending them one by one would.
+    lines.AppendAll({wxS("e"), wxS("D")});
+    EXPECT_EQ(Lines(lines), (V{"a", "c", "d", "A", "e", "D"}));
+    EXPECT_EQ(lines.GetSelection(), 2);
+    lines.AppendAll({});
+    EXPECT_EQ(lines.GetSelection(), 2);
 }
 
 TEST(ListEditorText, NumberFields) {
@@ -84,13 +94,15 @@ TEST(ListEditorText, NumberFields) {
         {"12.5", ListNumberRead::Whole, 12.5},   {"  -3", ListNumberRead::Whole, -3},
         {"7x", ListNumberRead::Leading, 7},      {"1,5", ListNumberRead::Leading, 1},
         {"abc", ListNumberRead::None, 0},        {"", ListNumberRead::None, 0},
-        {"1e999", ListNumberRead::None, 0},      {"inf", ListNumberRead::None, 0},
-        {"nan", ListNumberRead::None, 0},        {"12.5 ", ListNumberRead::Leading, 12.5},
+        {"1e999", ListNumberRead::None, 0},      {"12.5 ", ListNumberRead::Leading, 12.5},
+        // Infinity and not-a-number as the text forms write them (values read from files).
+        {"inf", ListNumberRead::Whole, HUGE_VAL}, {"-inf", ListNumberRead::Whole, -HUGE_VAL},
+        {"nan", ListNumberRead::Whole, NAN},
     };
     for (const Case& c : doubles) {
         double v = -1;
         EXPECT_EQ(ListReadDouble(wxString::FromUTF8(c.text), v), c.read) << c.text;
-        EXPECT_EQ(v, c.value) << c.text;
+        EXPECT_TRUE(Same(v, c.value)) << c.text << " " << v;
     }
     struct LongCase {
         const char* text;
@@ -120,6 +132,9 @@ TEST(ListEditorText, NumberFields) {
     EXPECT_EQ(Str(ListCoordText(1.23456)), "1.235");
     EXPECT_EQ(Str(ListCoordText(-0.0001)), "-0");
     EXPECT_EQ(Str(ListOffsetText(33.3333333)), "33.333333");
+    EXPECT_EQ(Str(ListCoordText(HUGE_VAL)), "inf");
+    EXPECT_EQ(Str(ListCoordText(-HUGE_VAL)), "-inf");
+    EXPECT_EQ(Str(ListOffsetText(-NAN)), "nan");
     // Very large numbers are written in full.
     const std::string huge = Str(ListCoordText(1e300));
     EXPECT_EQ(huge.size(), 301u);
@@ -183,9 +198,10 @@ TEST(ListEditorText, PathItems) {
         {Item(3, {{1, 2}}), "curve_to(1, 2, 0, 0, 0, 0);"},
         {Item(5, {}), "arc_to(0, 0, 0, 0, 0, 0, 0);"},
         {Item(1, {}), "move_to(0, 0);"},
-        // An unknown type gives a line without a command.
-        {Item(9, {{1, 2}}), ");"},
-        {Item(0, {}), ");"},
+        // An unknown type keeps its number and all its points.
+        {Item(9, {{1, 2}, {3.00001, 4}}), "unknown_9(1, 2, 3, 4);"},
+        {Item(0, {}), "unknown_0();"},
+        {Item(-7, {{1, 2}}), "unknown_-7(1, 2);"},
     };
     for (const FormatCase& c : formats) EXPECT_EQ(Str(FormatPathItem(c.item)), c.text) << c.text;
 
@@ -204,6 +220,11 @@ TEST(ListEditorText, PathItems) {
         {"arc_to(5, 5, 30, 1, 0, 50, 60);", true, 5, {{5, 5}, {30, 0}, {1, 0}, {0, 0}, {50, 60}}},
         {");", true, 0, {}},
         {"", true, 0, {}},
+        {"unknown_9(1, 2, 3, 4);", true, 9, {{1, 2}, {3, 4}}},
+        {"UNKNOWN_-7(1, 2, 3);", true, -7, {{1, 2}}},
+        {"unknown_0();", true, 0, {}},
+        {"unknown_x(1, 2);", true, 0, {}},
+        {"unknown_9(1, q);", false, 9, {}},
         {"junk move_to(1, 2);", true, 1, {{1, 2}}},
         // A line that ends early or holds a bad number still fits its type.
         {"curve_to(1, 2, 3", true, 3, {{1, 2}, {0, 0}, {0, 0}}},
@@ -245,6 +266,28 @@ TEST(ListEditorText, Points) {
         EXPECT_EQ(p.y, c.y) << c.line;
     }
     EXPECT_TRUE(std::signbit(ParsePointText(wxS("1, -0")).y));
+}
+
+// Infinity and not-a-number (read from a file) survive a line: written in a form the parsers take.
+TEST(ListEditorText, NonFiniteNumbersRoundTrip) {
+    for (const double v : {HUGE_VAL, -HUGE_VAL, double(NAN)}) {
+        YmbraColorStop stop;
+        ASSERT_TRUE(ParseColorStopText(FormatColorStop(YmbraColorStop(v, PGColor(1, 2, 3, 4))), stop)) << v;
+        EXPECT_TRUE(Same(stop.offset, v)) << v;
+        EXPECT_EQ(stop.color.blue, 3) << v;
+        EXPECT_EQ(stop.color.alpha, 4) << v;
+
+        const PGPoint p = ParsePointText(FormatPoint(PGPoint(v, -v)));
+        EXPECT_TRUE(Same(p.x, v) && Same(p.y, -v)) << v;
+
+        for (const int32_t type : {2, 3, 5, 9}) {
+            const YmbraPathStruct item = list_test::Item(type, {{v, 1}, {2, v}, {3, 4}, {5, 6}, {v, v}});
+            YmbraPathStruct back;
+            ASSERT_TRUE(ParsePathItemText(FormatPathItem(item), back)) << v << " " << type;
+            EXPECT_EQ(Str(FormatPathItem(back)), Str(FormatPathItem(item))) << v << " " << type;
+            EXPECT_TRUE(Same(back.points.Item(0)->x, v)) << v << " " << type;
+        }
+    }
 }
 
 TEST(PointPicking, ObjectSpace) {

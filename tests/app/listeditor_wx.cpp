@@ -9,7 +9,9 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <cmath>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,43 @@ TEST(ListEditorDialogs, EmptyListAndEqualLines) {
     EXPECT_EQ(wxArrayPGPointRefFromVariant(property->GetValue()).GetCount(), 2u);
 }
 
+// An opened dialog shows what appending its items one by one would: the last line (or the first one
+// equal to it) selected, and the fields as the selection handler leaves them after every line.
+TEST(ListEditorDialogs, OpeningFillsLinesAndFields) {
+    Install install;
+    grid_test::Grid grid;
+    wxPGProperty* points =
+        grid->Append(new wxArrayPGPointProperty(wxS("Points"), wxS("P"), Points({{1, 2}, {3, 4}, {1, 2}})));
+    wxTEST_DIALOG(EXPECT_FALSE(PressButton(grid.get(), points)),
+                  ExpectEditor<wxArrayPointDoubleEditorDialog>([&](wxArrayPointDoubleEditorDialog* d) {
+                      EXPECT_EQ(Rows(d), (V{"1, 2", "3, 4", "1, 2"}));
+                      EXPECT_EQ(d->GetLines().GetSelection(), 0);
+                      EXPECT_EQ(FieldText(d, ID_POINTS_X), "1");
+                      EXPECT_EQ(FieldText(d, ID_POINTS_Y), "2");
+                      EXPECT_FALSE(d->HasChanges());
+                      return wxID_CANCEL;
+                  }));
+
+    // An arc sets the arc settings, a later line item X1 to Y3; an unknown item last sets nothing.
+    wxPGProperty* path = grid->Append(new YmbraPathStructArrayProperty(
+        wxS("Path"), wxS("Path"),
+        Items({Item(5, {{5, 6}, {30, 0}, {1, 0}, {0, 0}, {50, 60}}), Item(3, {{1, 2}, {3, 4}, {5, 6}}),
+               Item(2, {{7, 8}}), Item(9, {{9, 9}})})));
+    wxTEST_DIALOG(EXPECT_FALSE(PressButton(grid.get(), path)),
+                  ExpectEditor<PathEditorDialog>([&](PathEditorDialog* d) {
+                      EXPECT_EQ(d->GetLines().GetSelection(), 3);
+                      const std::pair<int, const char*> fields[] = {
+                          {ID_PATH_X1, "7"}, {ID_PATH_Y1, "8"},       {ID_PATH_X2, "0"},
+                          {ID_PATH_Y3, "0"}, {ID_PATH_RX, "5"},       {ID_PATH_RY, "6"},
+                          {ID_PATH_ROTATION, "30"},
+                      };
+                      for (const auto& f : fields) EXPECT_EQ(FieldText(d, f.first), f.second) << f.first;
+                      EXPECT_TRUE(dynamic_cast<wxCheckBox*>(d->FindWindow(ID_PATH_LARGEARC))->GetValue());
+                      EXPECT_FALSE(dynamic_cast<wxCheckBox*>(d->FindWindow(ID_PATH_SWEEP))->GetValue());
+                      return wxID_CANCEL;
+                  }));
+}
+
 TEST(ListEditorDialogs, ColorStops) {
     Install install;
     grid_test::Grid grid;
@@ -301,7 +340,13 @@ TEST(ListEditorDialogs, PathItems) {
     wxTEST_DIALOG(EXPECT_TRUE(PressButton(grid.get(), property)),
                   ExpectEditor<PathEditorDialog>([&](PathEditorDialog* d) {
                       EXPECT_EQ(Str(d->GetTitle()), "Path Editor");
-                      EXPECT_EQ(Rows(d), (V{"curve_to(1, 2, 0, 0, 0, 0);", ");", "line_to(1.235, 4);"}));
+                      EXPECT_EQ(Rows(d), (V{"curve_to(1, 2, 0, 0, 0, 0);", "unknown_9(5, 5);", "line_to(1.235, 4);"}));
+                      // The unknown item's line has nothing to update.
+                      Select(d, 1);
+                      SetField(d, ID_PATH_X1, "3");
+                      Click(d, ID_LISTEDITOR_UPDATE);
+                      EXPECT_EQ(Rows(d)[1], "unknown_9(5, 5);");
+                      EXPECT_FALSE(d->HasChanges());
                       // A curve fills all six coordinates; an arc after it leaves X2 to Y3 alone.
                       Select(d, 0);
                       SetField(d, ID_PATH_X2, "22");
@@ -338,16 +383,58 @@ TEST(ListEditorDialogs, PathItems) {
                       Click(d, wxID_OK);
                       return wxID_OK;
                   }));
-    // The line of the unknown item gives no item; every other item fits its type.
+    // The unknown item comes back as it was; every other item fits its type.
     const YmbraPathStructArray& items = YmbraPathStructArrayRefFromVariant(property->GetValue());
-    ASSERT_EQ(items.GetCount(), 5u);
-    const int32_t types[] = {3, 2, 5, 1, 4};
-    const uint32_t counts[] = {3, 1, 5, 1, 0};
-    for (uint32_t i = 0; i < 5; ++i) {
+    ASSERT_EQ(items.GetCount(), 6u);
+    const int32_t types[] = {3, 9, 2, 5, 1, 4};
+    const uint32_t counts[] = {3, 1, 1, 5, 1, 0};
+    for (uint32_t i = 0; i < 6; ++i) {
         EXPECT_EQ(items.Item(i)->type, types[i]) << i;
         EXPECT_EQ(items.Item(i)->points.GetCount(), counts[i]) << i;
     }
     EXPECT_EQ(items.Item(0)->points.Item(1)->x, 22);
+    EXPECT_EQ(items.Item(1)->points.Item(0)->y, 5);
+}
+
+// Infinity and not-a-number read from a file are shown as "inf" and "nan", and come back through
+// Update and OK as they were.
+TEST(ListEditorDialogs, NonFiniteNumbersSurviveOk) {
+    Install install;
+    grid_test::Grid grid;
+    YmbraColorStopArray stops;
+    stops.Add(HUGE_VAL, PGColor(1, 2, 3, 4));
+    wxPGProperty* stopEntry = grid->Append(new YmbraColorStopArrayProperty(wxS("Stops"), wxS("S"), stops));
+    wxTEST_DIALOG(EXPECT_TRUE(PressButton(grid.get(), stopEntry)),
+                  ExpectEditor<ColorStopEditorDialog>([&](ColorStopEditorDialog* d) {
+                      EXPECT_EQ(Rows(d), (V{"[inf, (1, 2, 3), 4]"}));
+                      EXPECT_EQ(FieldText(d, ID_COLORSTOP_OFFSET), "inf");
+                      Click(d, ID_LISTEDITOR_UPDATE);
+                      EXPECT_EQ(Rows(d), (V{"[inf, (1, 2, 3), 4]"}));
+                      Click(d, wxID_OK);
+                      return wxID_OK;
+                  }));
+    const YmbraColorStopArray& stopsBack = YmbraColorStopArrayRefFromVariant(stopEntry->GetValue());
+    ASSERT_EQ(stopsBack.GetCount(), 1u);
+    EXPECT_EQ(stopsBack.Item(0)->offset, HUGE_VAL);
+    EXPECT_EQ(stopsBack.Item(0)->color.green, 2);
+    EXPECT_EQ(stopsBack.Item(0)->color.alpha, 4);
+
+    wxPGProperty* pointEntry =
+        grid->Append(new wxArrayPGPointProperty(wxS("Points"), wxS("P"), Points({{-HUGE_VAL, NAN}, {1, 2}})));
+    wxTEST_DIALOG(EXPECT_TRUE(PressButton(grid.get(), pointEntry)),
+                  ExpectEditor<wxArrayPointDoubleEditorDialog>([&](wxArrayPointDoubleEditorDialog* d) {
+                      EXPECT_EQ(Rows(d), (V{"-inf, nan", "1, 2"}));
+                      Select(d, 0);
+                      EXPECT_EQ(FieldText(d, ID_POINTS_X), "-inf");
+                      Click(d, ID_LISTEDITOR_UPDATE);
+                      Click(d, ID_LISTEDITOR_DOWN);
+                      Click(d, wxID_OK);
+                      return wxID_OK;
+                  }));
+    const wxArrayPGPoint& pointsBack = wxArrayPGPointRefFromVariant(pointEntry->GetValue());
+    ASSERT_EQ(pointsBack.GetCount(), 2u);
+    EXPECT_EQ(pointsBack.Item(1)->x, -HUGE_VAL);
+    EXPECT_TRUE(std::isnan(pointsBack.Item(1)->y));
 }
 
 // The real modal loop with real input: points typed in, Add and OK clicked with the mouse.

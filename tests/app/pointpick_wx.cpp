@@ -16,17 +16,21 @@
 #include <memory>
 
 #include "arraypointdoubleeditordialog.h"
+#include "base/pfile.h"
+#include "editor_fixtures.h"
 #include "dasheditframe.h"
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
 #include "floatingstatusframe.h"
 #include "needletesterframe.h"
+#include "patheditordialog.h"
 #include "platform/pconfig_wx.h"
 #include "pointpicking.h"
 #include "propertyeditors.h"
 #include "quorvi/grid_test_util.h"
 #include "quorvi/yboard.h"
 #include "quorvi/ymbraproperties.h"
+#include "quorvi/ypolygon.h"
 #include "ymbraboardview.h"
 
 namespace {
@@ -310,4 +314,148 @@ TEST_F(PointPick, CloseDuringAPickStoresTheWindowsAsTheUserHadThem) {
         EXPECT_TRUE(config->Read(wxString::FromUTF8(s.name), &visible)) << s.name;
         EXPECT_EQ(visible, s.visible) << s.name;
     }
+}
+
+// Pick in the point and path dialogs opened from the property window: the picked point is kept in
+// the selected object's own units, so a vertex added in a layer offset by (10, 5) lands under the
+// pointer.
+class DialogPick : public PointPick {
+protected:
+    // A layer offset by (10, 5) holding a polygon and a path.
+    void HandDocument(DashEditFrame* editor) {
+        using editor_fixtures::Object;
+        using editor_fixtures::Point;
+        const std::string polygon =
+            Object(YMBRA_TYPE_POLYGON, "<visible>yes</visible><polygon_points><item><x>20</x><y>20</y></item>"
+                                       "<item><x>40</x><y>20</y></item></polygon_points>");
+        const std::string path = Object(YMBRA_TYPE_PATH, "<visible>yes</visible><path></path>");
+        const std::string layer = Object(YMBRA_TYPE_LAYER,
+                                         "<visible>yes</visible><offset_x>10</offset_x><offset_y>5</offset_y>"
+                                         "<scale_x>1</scale_x><scale_y>1</scale_y>" +
+                                             Point("rotation_point", 50, 50),
+                                         polygon + path);
+        const std::string xml = editor_fixtures::Document(layer);
+        ASSERT_EQ(m_file.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_ALWAYS), PFILE_OK);
+        uint32_t written = 0;
+        ASSERT_EQ(m_file.Write(xml.data(), uint32_t(xml.size()), &written), PFILE_OK);
+        editor->EditDashboard(&m_file, &m_saved, PString(u"Main Screen"));
+    }
+
+    // Selects the object of the type in the tree; its entries fill the property window's grid.
+    YmbraObject* SelectObject(DashEditFrame* editor, int32_t type) {
+        DashObjectView* tree = editor->GetObjectView();
+        for (const wxTreeItemId& item : editor_test::PreOrder(tree->GetTree())) {
+            YmbraObject* object = tree->GetItemObject(item);
+            if (object && object->GetType() == type) {
+                editor_test::Select(tree, item);
+                return tree->GetSelectedObject() == object ? object : nullptr;
+            }
+        }
+        return nullptr;
+    }
+
+    // Presses the grid entry's button; the script runs in the dialog's own modal loop once it is on
+    // screen. True when the entry took a new value.
+    bool OpenDialog(DashEditFrame* editor, const char* entry, const std::function<void(ListEditorDialog*)>& script) {
+        wxPropertyGrid* grid = editor->GetObjectProperties()->GetGrid();
+        wxPGProperty* property = grid->GetPropertyByName(wxString::FromUTF8(entry));
+        EXPECT_TRUE(property) << entry;
+        if (!property || !grid->SelectProperty(property)) return false;
+        wxWindow* button = grid->GetEditorControlSecondary();
+        EXPECT_TRUE(button);
+        if (!button) return false;
+        bool ran = false;
+        wxTheApp->CallAfter([&]() {
+            ran = true;
+            ListEditorDialog* dialog = ListEditorDialog::FindShown();
+            EXPECT_TRUE(dialog);
+            if (!dialog) return;
+            WaitFor([&] { return dialog->IsShownOnScreen(); });
+            WaitFor([] { return false; }, 200);
+            script(dialog);
+            if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+        });
+        const wxVariant before = property->GetValue();
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+        EXPECT_TRUE(ran);
+        return !(property->GetValue() == before);
+    }
+
+    // Presses a Pick button and clicks the canvas at the client position, for real.
+    void PickWithClick(DashEditFrame* editor, ListEditorDialog* dialog, int pickId, wxPoint at) {
+        FloatingStatusFrame* status = editor->GetFloatingStatusFrame();
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            WaitFor([&] { return status->IsShownOnScreen() && status->HasCapture(); }, 3000);
+            ClickCanvas(editor->GetView(), at)();
+        });
+        timer.StartOnce(300);
+        Watchdog watchdog(status);
+        wxCommandEvent pick(wxEVT_BUTTON, pickId);
+        dialog->FindWindow(pickId)->ProcessWindowEvent(pick);
+    }
+
+    static double FieldNumber(wxWindow* dialog, int id) {
+        double value = -1e9;
+        EXPECT_TRUE(dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id))->GetValue().ToCDouble(&value)) << id;
+        return value;
+    }
+
+    PFileMemoryBuffer m_file;
+    bool m_saved = false;
+};
+
+TEST_F(DialogPick, VertexLandsUnderThePointer) {
+    DashEditFrame* editor = Editor();
+    ASSERT_TRUE(editor);
+    InstallPropertyEditors();
+    ASSERT_NO_FATAL_FAILURE(HandDocument(editor));
+    editor = Placed(editor);
+    YmbraboardView* view = editor->GetView();
+    const wxPoint at(view->GetClientSize().x * 2 / 3, view->GetClientSize().y / 3);
+    const PGPoint clicked = Expected(editor, at);
+    // The dialogs run their real modal loops.
+    delete m_guard;
+    m_guard = nullptr;
+
+    // The point dialog: Pick, Add, OK.
+    auto* polygon = dynamic_cast<YmbraPolygon*>(SelectObject(editor, YMBRA_TYPE_POLYGON));
+    ASSERT_TRUE(polygon);
+    double x = 0, y = 0;
+    EXPECT_TRUE(OpenDialog(editor, "Polygon_Points", [&](ListEditorDialog* dialog) {
+        PickWithClick(editor, dialog, ID_POINTS_PICK, at);
+        x = FieldNumber(dialog, ID_POINTS_X);
+        y = FieldNumber(dialog, ID_POINTS_Y);
+        wxCommandEvent add(wxEVT_BUTTON, ID_POINTS_ADD);
+        dialog->FindWindow(ID_POINTS_ADD)->ProcessWindowEvent(add);
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+    }));
+    EXPECT_NEAR(x, clicked.x - 10, 1e-9);
+    EXPECT_NEAR(y, clicked.y - 5, 1e-9);
+    // The object took the point; drawn through its layer it is where the click was.
+    ASSERT_EQ(polygon->GetPoints().GetCount(), 3u);
+    const PGPoint vertex = *polygon->GetPoints().Item(2);
+    EXPECT_NEAR(vertex.x, clicked.x - 10, 1e-9);
+    cairo_matrix_t layer;
+    polygon->GetParent()->GetTransform(&layer, true);
+    double px = vertex.x, py = vertex.y;
+    cairo_matrix_transform_point(&layer, &px, &py);
+    EXPECT_NEAR(px, clicked.x, 1e-9);
+    EXPECT_NEAR(py, clicked.y, 1e-9);
+
+    // The path dialog: Pick on the second row fills X2 and Y2 only.
+    ASSERT_TRUE(SelectObject(editor, YMBRA_TYPE_PATH));
+    std::string x1;
+    OpenDialog(editor, "Path_Path", [&](ListEditorDialog* dialog) {
+        PickWithClick(editor, dialog, ID_PATH_PICK2, at);
+        x = FieldNumber(dialog, ID_PATH_X2);
+        y = FieldNumber(dialog, ID_PATH_Y2);
+        x1 = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(ID_PATH_X1))->GetValue().utf8_string();
+    });
+    EXPECT_NEAR(x, clicked.x - 10, 1e-9);
+    EXPECT_NEAR(y, clicked.y - 5, 1e-9);
+    EXPECT_EQ(x1, "");
 }

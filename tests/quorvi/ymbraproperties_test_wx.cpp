@@ -453,3 +453,35 @@ TEST(GridValues, EditorCommitsParsedTexts) {
     EXPECT_EQ(commit("[10, (1, 2, 3), 4]  [90, (5, 6, 7)]"), "[10, (1, 2, 3), 4]  [90, (5, 6, 7), 255]");
     EXPECT_EQ(commit("[20, (1, two, 3), 4]"), "[10, (1, 2, 3), 4]  [90, (5, 6, 7), 255]");
 }
+
+// A list whose text is longer than the cell's text editor holds (the toolkit cuts it, and the editor
+// counts as changed once focused) keeps all its items: when the editor is left, and in the copy that
+// the list editor gets.
+TEST(GridValues, LongListsOutgrowTheCellEditor) {
+    struct Editors : YmbraPropertyEditors {
+        bool EditPoints(wxPropertyGrid*, wxPGProperty*, wxArrayPGPoint& list) override {
+            handed = list.GetCount();
+            return false;
+        }
+        uint32_t handed = 0;
+    } editors;
+    grid_test::Grid grid;
+    grid->Show();
+    wxArrayPGPoint many;
+    for (int i = 0; i < 10000; ++i) many.Add(PGPoint(i % 100 + 0.5, i * 0.01));
+    wxPGProperty* points = grid->Append(new wxArrayPGPointProperty(wxS("p"), wxS("p"), many));
+    ASSERT_TRUE(grid->SelectProperty(points));
+    wxTextCtrl* editor = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
+    ASSERT_TRUE(editor);
+    ASSERT_LT(editor->GetValue().length(), points->GetValueAsString().length());
+    grid->EditorsValueWasModified();
+
+    YmbraPropertyEditors* previous = YSetPropertyEditors(&editors);
+    wxCommandEvent click(wxEVT_BUTTON, grid->GetEditorControlSecondary()->GetId());
+    click.SetEventObject(grid->GetEditorControlSecondary());
+    points->OnEvent(grid.get(), editor, click);
+    YSetPropertyEditors(previous);
+    EXPECT_EQ(editors.handed, 10000u);
+    grid->CommitChangesFromEditor();
+    EXPECT_EQ(wxArrayPGPointRefFromVariant(points->GetValue()).GetCount(), 10000u);
+}
