@@ -60,8 +60,9 @@ def path(name):
 
 class Editor:
     def __init__(self, *args):
+        self.errors = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([QVTOOL, "editor", *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, env=ENV, text=True, bufsize=1)
+                                     stderr=self.errors, env=ENV, text=True, bufsize=1)
 
     def ask(self, command):
         self.proc.stdin.write(command + "\n")
@@ -78,6 +79,9 @@ class Editor:
 
     def finish(self, timeout=20):
         out, _ = self.proc.communicate(timeout=timeout)
+        if self.proc.returncode != 0:
+            self.errors.seek(0)
+            print(self.errors.read().decode(errors="replace")[-4000:], file=sys.stderr)
         return self.proc.returncode, out
 
 
@@ -85,7 +89,8 @@ def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True, env=ENV).stdout.split()
 
 
-def wait_window(name, timeout=10.0):
+def wait_window(name, timeout=30.0):
+    # Ends as soon as the window is there; the long deadline is for a loaded machine.
     deadline = time.time() + timeout
     while time.time() < deadline:
         ids = xdotool("search", "--name", "^" + name)
