@@ -75,6 +75,11 @@ void SkinEditorFrame::Init() {
     m_dashboardGrid = nullptr;
     m_objectList = nullptr;
     m_objectGrid = nullptr;
+    m_gridScreen = nullptr;
+    m_gridObject = nullptr;
+    m_gridsShowModel = false;
+    m_fillingGrids = false;
+    m_writingBack = false;
     m_modified = false;
 }
 
@@ -149,8 +154,7 @@ void SkinEditorFrame::CreateControls() {
     addButtons(generalSizer, 0,
                {{ID_PREVIEW, _("&Preview Quorvi Skin Set")},
                 {ID_UPLOAD, _("&Upload Skin Set to ") + ToWxString(GetSiteName())}});
-    m_generalGrid = new wxPropertyGrid(panel, ID_GENERAL_GRID, wxDefaultPosition, wxSize(100, 50), wxBORDER_SIMPLE,
-                                       wxS("wxPropertyGrid"));
+    m_generalGrid = CreateGrid(panel, ID_GENERAL_GRID, wxSize(100, 50));
     generalSizer->Add(m_generalGrid, 1, wxEXPAND | wxALL, 5);
 
     // Dashboard screen settings.
@@ -163,8 +167,7 @@ void SkinEditorFrame::CreateControls() {
                 {ID_MOVE_DOWN, _("&Move Down")}});
     wxBoxSizer* screenGridSizer = new wxBoxSizer(wxHORIZONTAL);
     screenSizer->Add(screenGridSizer, 1, wxEXPAND, 0);
-    m_dashboardGrid = new wxPropertyGrid(panel, ID_DASHBOARD_GRID, wxDefaultPosition, wxSize(100, 100),
-                                         wxBORDER_SIMPLE, wxS("wxPropertyGrid"));
+    m_dashboardGrid = CreateGrid(panel, ID_DASHBOARD_GRID, wxSize(100, 100));
     screenGridSizer->Add(m_dashboardGrid, 1, wxEXPAND | wxALL, 5);
 
     // Dashboard object settings.
@@ -184,8 +187,7 @@ void SkinEditorFrame::CreateControls() {
                          wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP, 5);
     m_objectList = new wxListBox(panel, ID_OBJECT_LIST, wxDefaultPosition, wxDefaultSize, wxArrayString(), wxLB_SINGLE);
     objectGridSizer->Add(m_objectList, 0, wxEXPAND | wxALL, 5);
-    m_objectGrid = new wxPropertyGrid(panel, ID_OBJECT_GRID, wxDefaultPosition, wxSize(100, 100), wxBORDER_SIMPLE,
-                                      wxS("wxPropertyGrid"));
+    m_objectGrid = CreateGrid(panel, ID_OBJECT_GRID, wxSize(100, 100));
     objectGridSizer->Add(m_objectGrid, 1, wxEXPAND | wxALL, 5);
 }
 
@@ -259,6 +261,8 @@ void SkinEditorFrame::OnCloseWindow(wxCloseEvent& event) {
         event.Veto();
         return;
     }
+    // A value still in a grid's editor is part of what the prompt asks about.
+    CommitGridEdits();
     if (!PromptSaveChanges() && event.CanVeto()) {
         event.Veto();
         return;

@@ -11,6 +11,7 @@
 
 class SkinEditListBox;
 class SkinObject;
+class SkinScreen;
 class wxListBox;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
@@ -66,8 +67,13 @@ public:
 
     // ---- Selection and grids ----
     SkinObject* GetSelectedObject();
-    // Rebuilds the three grids and the object list from the skin set and redraws the screen list.
+    // Rebuilds the three grids and the object list from the skin set and redraws the screen list. A
+    // value still in a grid's editor is committed first, to what the grids showed until then.
     void RefreshPropertyGrids();
+    // Takes a value still in a grid's editor (typed, not yet confirmed with Return) into its grid; the
+    // change handler then writes it back to the screen and object that grid was built for. Every
+    // command and every selection change runs this before it acts.
+    void CommitGridEdits();
 
     // ---- File commands ----
     // Asks about unsaved changes: true when the caller may go on (nothing to save, No, or Yes with a
@@ -122,6 +128,12 @@ private:
     void OnRefreshGrids(wxCommandEvent& event);
     void OnPropertyChanged(wxPropertyGridEvent& event);
 
+    // The model is about to be replaced, or to lose the screen or object the grids show: a pending
+    // edit is committed, then nothing is written back from the grids until they are rebuilt.
+    void DetachGrids();
+    // Creates one of the three grids.
+    static wxPropertyGrid* CreateGrid(wxWindow* parent, wxWindowID id, const wxSize& size);
+
     // Grid filling, one function per grid.
     void FillGeneralGrid();
     void FillDashboardGrid();
@@ -154,6 +166,20 @@ private:
     wxPropertyGrid* m_dashboardGrid = nullptr;
     wxListBox* m_objectList = nullptr;
     wxPropertyGrid* m_objectGrid = nullptr;
+    // The screen and the object the Dashboard and Object grids were built for (null when empty): their
+    // values are written back there, whatever the lists select by the time an edit is committed.
+    SkinScreen* m_gridScreen = nullptr;
+    SkinObject* m_gridObject = nullptr;
+    // The Main Screen choice the General grid was built with: an edit of another value leaves the
+    // MainScreen key as it is.
+    wxString m_shownMainScreen;
+    // The grids show the current model (false between DetachGrids and the next rebuild).
+    bool m_gridsShowModel = false;
+    // A rebuild is running: what its clearing of the grids sets off is not written back.
+    bool m_fillingGrids = false;
+    // The change handler is writing the grids back: a rebuild asked for meanwhile (from the event loop
+    // of a message it shows) waits, as the grid that sent the change still uses its property.
+    bool m_writingBack = false;
     SkinSet m_skinSet;
     PString m_filePath;
     bool m_modified = false;

@@ -45,21 +45,19 @@ void SkinEditorFrame::ShowEditError(int result) {
 // ---- Grid write-back of the selected screen and object ----
 
 void SkinEditorFrame::WriteScreenAndObjectGrids() {
-    SkinScreen* screen = m_screenList->GetSelectedScreen();
+    // The screen and object the grids were built for, whatever the lists select by now.
+    SkinScreen* screen = m_gridScreen;
+    SkinObject* object = m_gridObject;
     if (!screen) return;
+    // Everything is read before anything is written: a message below runs the event loop, where a
+    // queued rebuild may refill the grids.
+    const bool writeScreen = m_dashboardGrid->GetPropertyByName(wxS("DashboardId")) != nullptr;
     SkinScreenValues values;
     values.id = Text(m_dashboardGrid, "DashboardId");
     values.disabled = Flag(m_dashboardGrid, "Disabled");
     values.hidden = Flag(m_dashboardGrid, "Hidden");
     values.disablePrerendering = Flag(m_dashboardGrid, "DisablePrerendering");
-    // A grid that shows no screen (not rebuilt yet) has nothing to write back.
-    if (m_dashboardGrid->GetPropertyByName(wxS("DashboardId"))) {
-        const int result = SkinEditWriteScreen(m_skinSet, *screen, values);
-        if (result != SKIN_EDIT_OK) ShowEditError(result);
-    }
-
-    SkinObject* object = GetSelectedObject();
-    if (!object || !m_objectGrid->GetPropertyByName(wxS("ObjectId"))) return;
+    const bool writeObject = object && m_objectGrid->GetPropertyByName(wxS("ObjectId"));
     SkinObjectValues o;
     o.id = Text(m_objectGrid, "ObjectId");
     o.objectType = Text(m_objectGrid, "ObjectType");
@@ -72,13 +70,21 @@ void SkinEditorFrame::WriteScreenAndObjectGrids() {
     o.needleId = Text(m_objectGrid, "NeedleId");
     o.mappingType = Text(m_objectGrid, "MappingType");
     o.mappingTarget = Text(m_objectGrid, "MappingTarget");
-    const int result = SkinEditWriteObject(*screen, *object, o);
-    if (result != SKIN_EDIT_OK) ShowEditError(result);
+
+    if (writeScreen) {
+        const int result = SkinEditWriteScreen(m_skinSet, *screen, values);
+        if (result != SKIN_EDIT_OK) ShowEditError(result);
+    }
+    if (writeObject) {
+        const int result = SkinEditWriteObject(*screen, *object, o);
+        if (result != SKIN_EDIT_OK) ShowEditError(result);
+    }
 }
 
 // ---- Screen commands ----
 
 void SkinEditorFrame::OnAddDashboard(wxCommandEvent&) {
+    CommitGridEdits();
     const wxString answer = wxGetTextFromUser(Tr(u"Enter an identifier name for this dashboard:"),
                                               Tr(u"Enter Dashboard Id"), wxEmptyString, this);
     const int result = SkinEditAddScreen(m_skinSet, ToPString(answer));
@@ -93,6 +99,7 @@ void SkinEditorFrame::OnAddDashboard(wxCommandEvent&) {
 }
 
 void SkinEditorFrame::OnDeleteDashboard(wxCommandEvent&) {
+    CommitGridEdits();
     const int entry = m_screenList->GetSelection();
     if (entry == wxNOT_FOUND) return;
     const int refusal = SkinEditCheckDeleteScreen(m_skinSet, entry);
@@ -103,14 +110,19 @@ void SkinEditorFrame::OnDeleteDashboard(wxCommandEvent&) {
     if (wxMessageBox(Tr(u"Are you sure you want to delete the selected dashboard screen?\n\nThis cannot be undone."),
                      Tr(u"Confirm Delete"), wxYES_NO | wxICON_EXCLAMATION, this) != wxYES)
         return;
+    DetachGrids();
     // An entry beyond the screen list has no screen to delete.
-    if (!SkinEditDeleteScreen(m_skinSet, uint32_t(entry - 2))) return;
+    if (!SkinEditDeleteScreen(m_skinSet, uint32_t(entry - 2))) {
+        RefreshPropertyGrids();
+        return;
+    }
     m_screenList->SetSelection(wxNOT_FOUND);
     SetModified(true);
     RefreshPropertyGrids();
 }
 
 void SkinEditorFrame::MoveSelectedScreen(bool up) {
+    CommitGridEdits();
     const int entry = m_screenList->GetSelection();
     SkinScreen* screen = m_screenList->GetSelectedScreen();
     if (entry == wxNOT_FOUND || !screen) return;
@@ -145,6 +157,7 @@ void SkinEditorFrame::OnUpdateMoveDashboardDown(wxUpdateUIEvent& event) { event.
 // ---- Object commands ----
 
 void SkinEditorFrame::AddObject(const wxString& defaultId, bool paste) {
+    CommitGridEdits();
     const wxString answer =
         wxGetTextFromUser(Tr(u"Enter an identifier for this object:"), Tr(u"Enter Object Id"), defaultId, this);
     if (answer.empty()) {
@@ -170,19 +183,21 @@ void SkinEditorFrame::OnAddObject(wxCommandEvent&) { AddObject(wxEmptyString, fa
 void SkinEditorFrame::OnPasteObject(wxCommandEvent&) { AddObject(ToWxString(m_clipboard.id), true); }
 
 void SkinEditorFrame::OnDeleteObject(wxCommandEvent&) {
+    CommitGridEdits();
     if (wxMessageBox(Tr(u"Are you sure you want to delete the selected dashboard object?\n\nThis cannot be undone."),
                      Tr(u"Confirm Delete"), wxYES_NO | wxICON_EXCLAMATION, this) != wxYES)
         return;
     SkinScreen* screen = m_screenList->GetSelectedScreen();
     SkinObject* object = GetSelectedObject();
     if (!screen || !object) return;
-    // The Object grid shows values, not the object: it is rebuilt below.
+    DetachGrids();
     SkinEditDeleteObject(*screen, object);
     SetModified(true);
     RefreshPropertyGrids();
 }
 
 void SkinEditorFrame::OnCopyObject(wxCommandEvent&) {
+    CommitGridEdits();
     if (SkinObject* object = GetSelectedObject()) SkinEditCopyObject(*object, m_clipboard);
 }
 

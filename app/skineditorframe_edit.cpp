@@ -62,6 +62,7 @@ void RunEditingLoop(wxDialog& note) {
 
 void SkinEditorFrame::OnEditDashboard(wxCommandEvent&) {
     if (m_editingDashboard) return;
+    CommitGridEdits();
     SkinScreen* screen = m_screenList ? m_screenList->GetSelectedScreen() : nullptr;
     if (!screen) return;
 
@@ -116,4 +117,7 @@ void SkinEditorFrame::OnEditDashboardUpdate(wxUpdateUIEvent& event) {
     event.Enable(m_screenList && m_screenList->GetSelection() != wxNOT_FOUND);
 }
 
-void SkinEditorFrame::OnUpload(wxCommandEvent&) { RunUploadCommand(this, &m_skinSet, m_filePath, m_modified); }
+void SkinEditorFrame::OnUpload(wxCommandEvent&) {
+    CommitGridEdits();
+    RunUploadCommand(this, &m_skinSet, m_filePath, m_modified);
+}

@@ -39,11 +39,14 @@ wxString ChosenPath(const wxFileDialog& dialog) {
 // ---- New ----
 
 void SkinEditorFrame::OnNew(wxCommandEvent&) {
+    // A value still in a grid's editor belongs to this document: the prompt asks about it.
+    CommitGridEdits();
     if (!PromptSaveChanges()) return;
     NewDocument();
 }
 
 void SkinEditorFrame::NewDocument() {
+    DetachGrids();
     if (!CreateDefaultSkinSet(m_skinSet)) ShowError(_("Failed to create Quorvi skin set!"), ErrorListText());
     m_filePath.Clear();
     RefreshPropertyGrids();
@@ -54,6 +57,7 @@ void SkinEditorFrame::NewDocument() {
 // ---- Open ----
 
 void SkinEditorFrame::OnOpen(wxCommandEvent&) {
+    CommitGridEdits();
     if (!PromptSaveChanges()) return;
     wxFileDialog dialog(this, _("Load Dashboard Skin Set"), wxEmptyString, wxEmptyString, _(kFilter),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition, wxDefaultSize, wxS("filedlg"));
@@ -63,6 +67,7 @@ void SkinEditorFrame::OnOpen(wxCommandEvent&) {
 }
 
 void SkinEditorFrame::OpenPath(const wxString& path) {
+    DetachGrids();
     PBusyCursorScope busy;
     PArchiveZip* archive = new PArchiveZip;
     if (archive->Open(ToPString(path), PFILE_ACCESS_READ, PFILE_OPEN_EXISTING) != PFILE_OK) {
@@ -84,9 +89,16 @@ void SkinEditorFrame::OpenPath(const wxString& path) {
 
 // ---- Save ----
 
-void SkinEditorFrame::OnSave(wxCommandEvent&) { SaveSkinSet(); }
+// A value still in a grid's editor is saved with the rest.
+void SkinEditorFrame::OnSave(wxCommandEvent&) {
+    CommitGridEdits();
+    SaveSkinSet();
+}
 
-void SkinEditorFrame::OnSaveAs(wxCommandEvent&) { SaveSkinSetAs(); }
+void SkinEditorFrame::OnSaveAs(wxCommandEvent&) {
+    CommitGridEdits();
+    SaveSkinSetAs();
+}
 
 bool SkinEditorFrame::SaveSkinSet() {
     if (m_filePath.IsEmpty()) return SaveSkinSetAs();
@@ -212,4 +224,7 @@ SkinPreviewFrame* SkinEditorFrame::OpenPreview() {
     return preview;
 }
 
-void SkinEditorFrame::OnPreview(wxCommandEvent&) { OpenPreview(); }
+void SkinEditorFrame::OnPreview(wxCommandEvent&) {
+    CommitGridEdits();
+    OpenPreview();
+}

@@ -19,19 +19,34 @@
 
 namespace {
 
-const char16_t kMaster[] = SKIN_MASTER_SECTION;
+// A character-list filter for a grid's text editor that leaves keys typed with Ctrl or Alt alone: the
+// toolkit's filter swallows a refused character whatever the modifiers, so Alt+F never opened the
+// File menu from the Version field.
+class CharListValidator : public wxTextValidator {
+public:
+    explicit CharListValidator(const wxString& characters) : wxTextValidator(wxFILTER_INCLUDE_CHAR_LIST) {
+        SetCharIncludes(characters);
+        Bind(wxEVT_CHAR, &CharListValidator::OnMenuKey, this);
+    }
+    CharListValidator(const CharListValidator& other) : wxTextValidator(other) {
+        Bind(wxEVT_CHAR, &CharListValidator::OnMenuKey, this);
+    }
+    wxObject* Clone() const override { return new CharListValidator(*this); }
 
-wxTextValidator IdentifierValidator() {
-    wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST);
-    validator.SetCharIncludes(wxS("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_."));
-    return validator;
+private:
+    // Runs before the filter: a key with Ctrl or Alt is no character for the text, so the filter
+    // leaves it to the menus.
+    void OnMenuKey(wxKeyEvent& event) {
+        if (event.HasModifiers()) event.m_uniChar = WXK_NONE;
+        event.Skip();
+    }
+};
+
+CharListValidator IdentifierValidator() {
+    return CharListValidator(wxS("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_."));
 }
 
-wxTextValidator VersionValidator() {
-    wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST);
-    validator.SetCharIncludes(wxS("0123456789."));
-    return validator;
-}
+CharListValidator VersionValidator() { return CharListValidator(wxS("0123456789.")); }
 
 wxArrayString Choices(std::initializer_list<const char*> texts) {
     wxArrayString list;
@@ -92,9 +107,53 @@ double GridNumber(wxPropertyGrid* grid, const char* name) {
     return v.IsNull() ? 0.0 : v.GetDouble();
 }
 
+// The editor's property grid. With no row selected, the toolkit's grid takes any key as the request to
+// select its first row and reports the key handled: a menu key (Ctrl+S, Alt+F) pressed while such a
+// grid has the focus, as it has after a rebuild removed the editor it was typed in, never reached the
+// menu bar. Keys with Ctrl or Alt go on to the menus there.
+class SkinEditorGrid : public wxPropertyGrid {
+public:
+    SkinEditorGrid(wxWindow* parent, wxWindowID id, const wxSize& size)
+        : wxPropertyGrid(parent, id, wxDefaultPosition, size, wxBORDER_SIMPLE, wxS("wxPropertyGrid")) {}
+
+    bool ProcessEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if ((type == wxEVT_KEY_DOWN || type == wxEVT_CHAR) && !GetSelection() &&
+            static_cast<wxKeyEvent&>(event).HasModifiers())
+            return false;
+        return wxPropertyGrid::ProcessEvent(event);
+    }
+};
+
 }  // namespace
 
+wxPropertyGrid* SkinEditorFrame::CreateGrid(wxWindow* parent, wxWindowID id, const wxSize& size) {
+    return new SkinEditorGrid(parent, id, size);
+}
+
+void SkinEditorFrame::CommitGridEdits() {
+    if (m_fillingGrids) return;
+    for (wxPropertyGrid* grid : {m_generalGrid, m_dashboardGrid, m_objectGrid})
+        if (grid && grid->GetEditorControl()) grid->CommitChangesFromEditor();
+}
+
+void SkinEditorFrame::DetachGrids() {
+    CommitGridEdits();
+    m_gridScreen = nullptr;
+    m_gridObject = nullptr;
+    m_gridsShowModel = false;
+}
+
 void SkinEditorFrame::RefreshPropertyGrids() {
+    if (m_writingBack) {
+        wxQueueEvent(this, new wxCommandEvent(RefreshGridsEventType, GetId()));
+        return;
+    }
+    // A value still in an editor belongs to the screen and object the grids show now, not to
+    // whatever the lists have selected by this time.
+    CommitGridEdits();
+    if (m_fillingGrids) return;
+    m_fillingGrids = true;
     // Screen list: one entry per screen plus the background and foreground entries.
     const size_t count = size_t(m_skinSet.GetScreenCount()) + 2;
     if (m_screenList->GetItemCount() != count) m_screenList->SetItemCount(count);
@@ -104,6 +163,8 @@ void SkinEditorFrame::RefreshPropertyGrids() {
     FillDashboardGrid();
     FillObjectList();
     FillObjectGrid();
+    m_fillingGrids = false;
+    m_gridsShowModel = true;
 }
 
 void SkinEditorFrame::FillGeneralGrid() {
@@ -126,12 +187,15 @@ void SkinEditorFrame::FillGeneralGrid() {
     grid->Append(LongText(_("Tags"), wxS("Tags"), m_skinSet.GetTags()));
 
     const wxArrayString screens = ScreenIds(m_skinSet);
-    const wxString mainScreen = ToWxString(m_skinSet.GetIniFile().GetString(u"MainScreen", kMaster));
-    int selected = screens.Index(mainScreen, true);
+    // Screen ids are matched ignoring case, as the runtime finds the main screen.
+    const wxString mainScreen =
+        ToWxString(m_skinSet.GetIniFile().GetString(u"MainScreen", m_skinSet.GetMasterSectionName().c_str()));
+    int selected = screens.Index(mainScreen, false);
     if (selected == wxNOT_FOUND) selected = 0;
     wxPGProperty* main = new wxEnumProperty(_("Main Screen"), wxS("MainScreen"), screens, wxArrayInt(), 0);
     if (!screens.IsEmpty()) main->SetChoiceSelection(selected);
     grid->Append(main);
+    m_shownMainScreen = screens.IsEmpty() ? wxString() : screens[size_t(selected)];
     grid->Append(new wxFloatProperty(_("Desired Aspect Ratio X"), wxS("DesiredAspectRatioX"),
                                      m_skinSet.GetAspectRatioX(true)));
     grid->Append(new wxFloatProperty(_("Desired Aspect Ratio Y"), wxS("DesiredAspectRatioY"),
@@ -143,6 +207,7 @@ void SkinEditorFrame::FillDashboardGrid() {
     wxPropertyGrid* grid = m_dashboardGrid;
     grid->Clear();
     SkinScreen* screen = m_screenList->GetSelectedScreen();
+    m_gridScreen = screen;
     if (screen) {
         grid->Append(new wxPropertyCategory(_("Dashboard Settings"), _("Dashboard Settings")));
         wxPGProperty* id =
@@ -181,6 +246,7 @@ void SkinEditorFrame::FillObjectGrid() {
     wxPropertyGrid* grid = m_objectGrid;
     grid->Clear();
     SkinObject* object = GetSelectedObject();
+    m_gridObject = object;
     if (object) {
         SkinScreen* screen = m_screenList->GetSelectedScreen();
         PIniFile& ini = screen->GetIniFile();
@@ -232,19 +298,27 @@ void SkinEditorFrame::FillObjectGrid() {
 }
 
 void SkinEditorFrame::OnPropertyChanged(wxPropertyGridEvent&) {
-    // General settings: every value the grid shows is written back, whichever changed.
+    // What a rebuild sets off, and grids that still show a replaced model, are not written back.
+    if (m_fillingGrids || !m_gridsShowModel || m_writingBack) return;
+    m_writingBack = true;
+    // General settings: every value the grid shows is written back, whichever changed; the Main Screen
+    // only when its choice was changed.
     wxPropertyGrid* grid = m_generalGrid;
-    m_skinSet.SetSkinSetName(GridText(grid, "SkinSetName"));
-    m_skinSet.SetVersion(GridText(grid, "Version"));
-    m_skinSet.SetTitle(GridText(grid, "Title"));
-    m_skinSet.SetShortDescription(GridText(grid, "ShortDescription"));
-    m_skinSet.SetLongDescription(GridText(grid, "LongDescription"));
-    m_skinSet.SetTags(GridText(grid, "Tags"));
-    m_skinSet.GetIniFile().SetString(u"MainScreen", GridText(grid, "MainScreen").c_str(), kMaster, u"");
-    m_skinSet.SetAspectRatioX(GridNumber(grid, "DesiredAspectRatioX"));
-    m_skinSet.SetAspectRatioY(GridNumber(grid, "DesiredAspectRatioY"));
-    // The selected screen's and object's values, renames included.
+    SkinGeneralValues general;
+    general.skinSetName = GridText(grid, "SkinSetName");
+    general.version = GridText(grid, "Version");
+    general.title = GridText(grid, "Title");
+    general.shortDescription = GridText(grid, "ShortDescription");
+    general.longDescription = GridText(grid, "LongDescription");
+    general.tags = GridText(grid, "Tags");
+    general.mainScreen = GridText(grid, "MainScreen");
+    general.mainScreenSet = ToWxString(general.mainScreen) != m_shownMainScreen;
+    general.aspectRatioX = GridNumber(grid, "DesiredAspectRatioX");
+    general.aspectRatioY = GridNumber(grid, "DesiredAspectRatioY");
+    SkinEditWriteGeneral(m_skinSet, general);
+    // The screen's and object's values the other two grids show, renames included.
     WriteScreenAndObjectGrids();
+    m_writingBack = false;
 
     // The grids are rebuilt later: the property being edited must outlive this handler.
     wxQueueEvent(this, new wxCommandEvent(RefreshGridsEventType, GetId()));

@@ -23,31 +23,29 @@ bool Same(const PString& a, const PString& b) { return a.CmpNoCase(b.c_str()) ==
 
 bool IsBlank(char16_t c) { return c <= u' ' || PIsWideSpace(c); }
 
-// The id survives everything it goes through: UTF-8 (INI documents and entry names), a section
-// header and a key's value of an INI document written and read back. Ids with blanks at either end,
-// line breaks, a ']' or a leading quote do not.
-bool SurvivesIni(const PString& id) {
-    if (id.IsEmpty() || IsBlank(id[0]) || IsBlank(id[id.Length() - 1])) return false;
+// Whether a non-empty id survives everything it goes through: UTF-8 (INI documents and entry names),
+// a section header and a key's value of an INI document written and read back. ID_BLANKS: blanks at
+// either end, which the reader trims; ID_CHARACTERS: line breaks, a ']', a leading quote and the like.
+enum IdForm { ID_FITS, ID_BLANKS, ID_CHARACTERS };
+
+IdForm CheckIdForm(const PString& id) {
+    if (IsBlank(id[0]) || IsBlank(id[id.Length() - 1])) return ID_BLANKS;
     for (int i = 0; i < id.Length(); ++i)
-        if (id[i] < u' ' || id[i] == 0x7f) return false;
-    if (Utf8ToWide(WideToUtf8(id.c_str()).c_str()) != id) return false;
+        if (id[i] < u' ' || id[i] == 0x7f) return ID_CHARACTERS;
+    if (Utf8ToWide(WideToUtf8(id.c_str()).c_str()) != id) return ID_CHARACTERS;
     // As a value, and as a section name, each in a document of its own.
     PIniFile asValue, asSection;
     asValue.AddEntry(u"Line", id.c_str(), u"Probe", u"", false);
     asSection.SetString(u"Key", u"1", id.c_str());
     PString valueText, sectionText;
-    if (!asValue.SaveToText(valueText) || !asSection.SaveToText(sectionText)) return false;
+    if (!asValue.SaveToText(valueText) || !asSection.SaveToText(sectionText)) return ID_CHARACTERS;
     PIniFile value, section;
-    if (!value.LoadFromText(valueText.c_str(), false) || !section.LoadFromText(sectionText.c_str(), false)) return false;
+    if (!value.LoadFromText(valueText.c_str(), false) || !section.LoadFromText(sectionText.c_str(), false))
+        return ID_CHARACTERS;
     const PIniSection* found = section.FindSection(id.c_str());
-    return value.GetString(u"Line", u"Probe") == id && section.GetSectionCount() == 1 && found && found->name == id &&
-           section.GetString(u"Key", id.c_str()) == u"1";
-}
-
-// The id can name archive entries: no folder separators, and "ID.ini" fits the 16-bit name length of
-// a zip entry.
-bool UsableInEntryName(const PString& id) {
-    return id.FindFirstOf(u"/\\") < 0 && WideToUtf8(id.c_str()).Length() + 4 <= 0xFFFF;
+    const bool same = value.GetString(u"Line", u"Probe") == id && section.GetSectionCount() == 1 && found &&
+                      found->name == id && section.GetString(u"Key", id.c_str()) == u"1";
+    return same ? ID_FITS : ID_CHARACTERS;
 }
 
 PString IniEntryName(const PString& id) { return PString::Format(u"%s.ini", id); }
@@ -130,58 +128,82 @@ const char16_t* SkinEditMessageText(int result) {
         case SKIN_EDIT_NO_OBJECT_ID: return u"You must enter an object id!";
         case SKIN_EDIT_OBJECT_ID_USED: return u"That object id is already used by another object!";
         case SKIN_EDIT_CREATE_OBJECT: return u"Error creating dashboard screen object!";
+        case SKIN_EDIT_SCREEN_ID_BLANKS: return u"A dashboard id cannot begin or end with a space!";
+        case SKIN_EDIT_SCREEN_ID_SEPARATOR: return u"A dashboard id cannot contain \"/\" or \"\\\"!";
+        case SKIN_EDIT_SCREEN_ID_CHARACTERS: return u"That dashboard id contains characters that cannot be saved!";
+        case SKIN_EDIT_SCREEN_ID_TOO_LONG: return u"That dashboard id is too long!";
+        case SKIN_EDIT_SCREEN_ID_RESERVED: return u"That dashboard id is reserved for the skin set's own settings!";
+        case SKIN_EDIT_SCREEN_ID_FILE_USED: return u"Another dashboard screen is already saved under that name!";
+        case SKIN_EDIT_OBJECT_ID_BLANKS: return u"An object id cannot begin or end with a space!";
+        case SKIN_EDIT_OBJECT_ID_CHARACTERS: return u"That object id contains characters that cannot be saved!";
+        case SKIN_EDIT_OBJECT_ID_RESERVED:
+            return u"That object id is reserved for the dashboard screen's own settings!";
         default: return u"";
     }
 }
 
 // ---- Ids ----
 
-bool SkinEditScreenIdUsable(SkinSet& skinSet, const SkinScreen* screen, const PString& id) {
-    if (!SurvivesIni(id) || !UsableInEntryName(id)) return false;
+int SkinEditCheckScreenId(SkinSet& skinSet, const SkinScreen* screen, const PString& id) {
+    if (id.IsEmpty()) return SKIN_EDIT_SCREEN_ID_EMPTY;
+    const IdForm form = CheckIdForm(id);
+    if (form == ID_BLANKS) return SKIN_EDIT_SCREEN_ID_BLANKS;
+    // The id names the screen's archive entries: no folders.
+    if (id.FindFirstOf(u"/\\") >= 0) return SKIN_EDIT_SCREEN_ID_SEPARATOR;
+    if (form != ID_FITS) return SKIN_EDIT_SCREEN_ID_CHARACTERS;
+    // "ID.ini" must fit the 16-bit name length of a zip entry.
+    if (WideToUtf8(id.c_str()).Length() + 4 > 0xFFFF) return SKIN_EDIT_SCREEN_ID_TOO_LONG;
+
     bool used = false;
     ForEachScreen(skinSet, [&](SkinScreen* other) {
-        if (other != screen && Same(other->GetScreenId(), id)) used = true;
+        if (other != screen && (Same(other->GetScreenId(), id) || Same(SectionOf(*other), id))) used = true;
     });
-    if (used) return false;
+    if (used) return SKIN_EDIT_SCREEN_ID_TAKEN;
 
-    // A master section other than the screen's own would be taken over (or the master section itself).
+    // Any other master section would be taken over: the master section itself, or one no screen is
+    // read from. A section shared with another screen is not the screen's alone: a rename copies it.
     PIniFile& master = skinSet.GetIniFile();
-    // A section shared with another screen is not the screen's alone: a rename copies it.
     const PString own = screen && !SectionShared(skinSet, screen, SectionOf(*screen)) ? SectionOf(*screen) : PString();
     for (uint32_t i = 0; i < master.GetSectionCount(); ++i) {
         const PIniSection* section = master.GetSection(i);
-        if (Same(section->name, id) && !(!own.IsEmpty() && Same(section->name, own))) return false;
+        if (Same(section->name, id) && !(!own.IsEmpty() && Same(section->name, own)))
+            return SKIN_EDIT_SCREEN_ID_RESERVED;
     }
-    if (Same(skinSet.GetMasterSectionName(), id)) return false;
+    if (Same(skinSet.GetMasterSectionName(), id)) return SKIN_EDIT_SCREEN_ID_RESERVED;
 
-    // The archive entries the screen would be saved under must be its own.
+    // The archive entries the screen would be saved as must be its own.
     const PString names[] = {IniEntryName(id), DashboardEntryName(id)};
     for (const PString& name : names) {
-        if (Same(name, skinSet.GetMasterEntryName()) || Same(name, PString(SKIN_MASTER_ENTRY))) return false;
+        if (Same(name, skinSet.GetMasterEntryName()) || Same(name, PString(SKIN_MASTER_ENTRY)))
+            return SKIN_EDIT_SCREEN_ID_RESERVED;
         for (const char16_t* reserved : kReservedEntries)
-            if (Same(name, PString(reserved))) return false;
+            if (Same(name, PString(reserved))) return SKIN_EDIT_SCREEN_ID_RESERVED;
         ForEachScreen(skinSet, [&](SkinScreen* other) {
             if (other != screen && (Same(name, other->GetIniFileName()) || Same(name, other->GetDashboardFileName())))
                 used = true;
         });
     }
-    return !used;
+    return used ? SKIN_EDIT_SCREEN_ID_FILE_USED : SKIN_EDIT_OK;
 }
 
-bool SkinEditObjectIdUsable(SkinScreen& screen, const SkinObject* object, const PString& id) {
-    if (!SurvivesIni(id) || Same(id, PString(kScreenSection))) return false;
+int SkinEditCheckObjectId(SkinScreen& screen, const SkinObject* object, const PString& id) {
+    if (id.IsEmpty()) return SKIN_EDIT_OBJECT_ID_EMPTY;
+    const IdForm form = CheckIdForm(id);
+    if (form == ID_BLANKS) return SKIN_EDIT_OBJECT_ID_BLANKS;
+    if (form != ID_FITS) return SKIN_EDIT_OBJECT_ID_CHARACTERS;
     for (uint32_t i = 0; i < screen.GetObjectCount(); ++i) {
         const SkinObject* other = screen.GetObject(i);
-        if (other != object && Same(other->GetObjectId(), id)) return false;
+        if (other != object && (Same(other->GetObjectId(), id) || Same(SectionOf(*other), id)))
+            return SKIN_EDIT_OBJECT_ID_TAKEN;
     }
-    // Any other section of the document: the screen's own section, another object's, or one left over.
+    // Any other section of the document: the screen's own section, or one left over.
     PIniFile& ini = screen.GetIniFile();
     const PString own = object ? SectionOf(*object) : PString();
     for (uint32_t i = 0; i < ini.GetSectionCount(); ++i) {
         const PIniSection* section = ini.GetSection(i);
-        if (Same(section->name, id) && !(object && Same(section->name, own))) return false;
+        if (Same(section->name, id) && !(object && Same(section->name, own))) return SKIN_EDIT_OBJECT_ID_RESERVED;
     }
-    return true;
+    return Same(id, PString(kScreenSection)) ? SKIN_EDIT_OBJECT_ID_RESERVED : SKIN_EDIT_OK;
 }
 
 // ---- Grid write-back ----
@@ -193,8 +215,9 @@ void SkinEditWriteGeneral(SkinSet& skinSet, const SkinGeneralValues& values) {
     skinSet.SetShortDescription(values.shortDescription);
     skinSet.SetLongDescription(values.longDescription);
     skinSet.SetTags(values.tags);
-    skinSet.GetIniFile().SetString(u"MainScreen", values.mainScreen.c_str(), skinSet.GetMasterSectionName().c_str(),
-                                   u"");
+    if (values.mainScreenSet)
+        skinSet.GetIniFile().SetString(u"MainScreen", values.mainScreen.c_str(),
+                                       skinSet.GetMasterSectionName().c_str(), u"");
     skinSet.SetAspectRatioX(values.aspectRatioX);
     skinSet.SetAspectRatioY(values.aspectRatioY);
 }
@@ -242,12 +265,8 @@ void RenameScreen(SkinSet& skinSet, SkinScreen& screen, const PString& id) {
 int SkinEditWriteScreen(SkinSet& skinSet, SkinScreen& screen, const SkinScreenValues& values) {
     int result = SKIN_EDIT_OK;
     if (values.id != screen.GetScreenId()) {
-        if (values.id.IsEmpty())
-            result = SKIN_EDIT_SCREEN_ID_EMPTY;
-        else if (!SkinEditScreenIdUsable(skinSet, &screen, values.id))
-            result = SKIN_EDIT_SCREEN_ID_TAKEN;
-        else
-            RenameScreen(skinSet, screen, values.id);
+        result = SkinEditCheckScreenId(skinSet, &screen, values.id);
+        if (result == SKIN_EDIT_OK) RenameScreen(skinSet, screen, values.id);
     }
     PIniFile& ini = screen.GetIniFile();
     screen.SetDisabled(values.disabled);
@@ -265,9 +284,8 @@ int SkinEditWriteObject(SkinScreen& screen, SkinObject& object, const SkinObject
     if (values.id.IsEmpty()) {
         result = SKIN_EDIT_OBJECT_ID_EMPTY;
     } else if (values.id != object.GetObjectId()) {
-        if (!SkinEditObjectIdUsable(screen, &object, values.id)) {
-            result = SKIN_EDIT_OBJECT_ID_TAKEN;
-        } else {
+        result = SkinEditCheckObjectId(screen, &object, values.id);
+        if (result == SKIN_EDIT_OK) {
             const PString& id = values.id;
             const PString oldSection = SectionOf(object);
             // Every Object line naming the section, and every object read from it, follow.
@@ -319,7 +337,8 @@ int SkinEditWriteObject(SkinScreen& screen, SkinObject& object, const SkinObject
 int SkinEditAddScreen(SkinSet& skinSet, const PString& id, SkinScreen** added) {
     if (added) *added = nullptr;
     if (id.IsEmpty()) return SKIN_EDIT_NO_SCREEN_ID;
-    if (!SkinEditScreenIdUsable(skinSet, nullptr, id)) return SKIN_EDIT_SCREEN_ID_USED;
+    const int check = SkinEditCheckScreenId(skinSet, nullptr, id);
+    if (check != SKIN_EDIT_OK) return check == SKIN_EDIT_SCREEN_ID_TAKEN ? SKIN_EDIT_SCREEN_ID_USED : check;
     const PString iniName = IniEntryName(id);
     const PString dashboardName = DashboardEntryName(id);
 
@@ -389,7 +408,8 @@ bool SkinEditDeleteScreen(SkinSet& skinSet, uint32_t index) {
 
 int SkinEditAddObject(SkinSet& skinSet, SkinScreen& screen, const PString& id, const SkinObjectClipboard* paste) {
     if (id.IsEmpty()) return SKIN_EDIT_NO_OBJECT_ID;
-    if (!SkinEditObjectIdUsable(screen, nullptr, id)) return SKIN_EDIT_OBJECT_ID_USED;
+    const int check = SkinEditCheckObjectId(screen, nullptr, id);
+    if (check != SKIN_EDIT_OK) return check == SKIN_EDIT_OBJECT_ID_TAKEN ? SKIN_EDIT_OBJECT_ID_USED : check;
     PIniFile& ini = screen.GetIniFile();
     ini.AddEntry(u"Object", id.c_str(), kScreenSection, u"", false);
     if (paste && !paste->section.IsEmpty()) ini.CopySection(paste->document, paste->section.c_str(), id.c_str());

@@ -18,7 +18,7 @@ class SkinObject;
 enum SkinEditResult {
     SKIN_EDIT_OK = 0,
     SKIN_EDIT_NO_SCREEN_ID,        // Add Dashboard: empty or cancelled id
-    SKIN_EDIT_SCREEN_ID_USED,      // Add Dashboard: id not usable for a new screen
+    SKIN_EDIT_SCREEN_ID_USED,      // Add Dashboard: the id of another screen
     SKIN_EDIT_CREATE_SCREEN_1,     // memory file for the screen INI not opened
     SKIN_EDIT_CREATE_SCREEN_2,     // ... not written
     SKIN_EDIT_CREATE_SCREEN_3,     // ... not rewound
@@ -30,12 +30,22 @@ enum SkinEditResult {
     SKIN_EDIT_DELETE_FOREGROUND,   // ... on the foreground entry
     SKIN_EDIT_DELETE_LAST,         // ... on the only list screen
     SKIN_EDIT_SCREEN_ID_EMPTY,     // grid rename of a screen to an empty id
-    SKIN_EDIT_SCREEN_ID_TAKEN,     // grid rename of a screen to an id not usable for it
+    SKIN_EDIT_SCREEN_ID_TAKEN,     // grid rename of a screen to the id of another screen
     SKIN_EDIT_OBJECT_ID_EMPTY,     // grid rename of an object to an empty id
-    SKIN_EDIT_OBJECT_ID_TAKEN,     // grid rename of an object to an id not usable for it
+    SKIN_EDIT_OBJECT_ID_TAKEN,     // grid rename of an object to the id of another object
     SKIN_EDIT_NO_OBJECT_ID,        // Add / Paste Object: empty or cancelled id
-    SKIN_EDIT_OBJECT_ID_USED,      // Add / Paste Object: id not usable for a new object
+    SKIN_EDIT_OBJECT_ID_USED,      // Add / Paste Object: the id of another object
     SKIN_EDIT_CREATE_OBJECT,       // the new object did not load
+    // Ids refused for what they are rather than for a duplicate (new screens, renames, new objects).
+    SKIN_EDIT_SCREEN_ID_BLANKS,      // blanks at either end
+    SKIN_EDIT_SCREEN_ID_SEPARATOR,   // a "/" or "\\" (the id names archive entries)
+    SKIN_EDIT_SCREEN_ID_CHARACTERS,  // characters that do not read back from the saved file
+    SKIN_EDIT_SCREEN_ID_TOO_LONG,    // too long for an archive entry name
+    SKIN_EDIT_SCREEN_ID_RESERVED,    // the master section, or a section of the master file that is no screen's
+    SKIN_EDIT_SCREEN_ID_FILE_USED,   // "ID.ini" or "ID.qvx" is an entry another screen or the skin set is saved as
+    SKIN_EDIT_OBJECT_ID_BLANKS,      // blanks at either end
+    SKIN_EDIT_OBJECT_ID_CHARACTERS,  // characters that do not read back from the saved file
+    SKIN_EDIT_OBJECT_ID_RESERVED,    // "Screen", or a section of the screen's file that is no object's
 };
 
 // The untranslated message text of a result (empty for SKIN_EDIT_OK).
@@ -49,7 +59,8 @@ struct SkinGeneralValues {
     PString shortDescription;
     PString longDescription;
     PString tags;
-    PString mainScreen;  // empty when the choice list is empty
+    PString mainScreen;         // empty when the choice list is empty
+    bool mainScreenSet = true;  // false: the choice was left as shown, MainScreen stays as stored
     double aspectRatioX = 16.0;
     double aspectRatioY = 9.0;
 };
@@ -97,15 +108,18 @@ int SkinEditWriteScreen(SkinSet& skinSet, SkinScreen& screen, const SkinScreenVa
 int SkinEditWriteObject(SkinScreen& screen, SkinObject& object, const SkinObjectValues& values);
 
 // ---- Ids ----
-// Whether a new screen (screen null) or the screen may take the id, ignoring case: not empty, no
-// blanks at either end, not the id of another screen, not the name of a master section other than
-// the screen's own, "ID.ini" and "ID.qvx" not an entry another screen is saved under nor one of the
-// skin set's own entries, and the id reads back unchanged as a section name and as a value.
-bool SkinEditScreenIdUsable(SkinSet& skinSet, const SkinScreen* screen, const PString& id);
-// Whether a new object (object null) or the object of the screen may take the id, ignoring case:
-// not empty, no blanks at either end, not the id of another object, not "Screen" nor another section
-// of the screen's INI document, and it reads back unchanged as a section name and as a value.
-bool SkinEditObjectIdUsable(SkinScreen& screen, const SkinObject* object, const PString& id);
+// Whether a new screen (screen null) or the screen may take the id, compared ignoring case:
+// SKIN_EDIT_OK, else why not. It must not be empty (SKIN_EDIT_SCREEN_ID_EMPTY), have no blanks at
+// either end, no "/" or "\\", and read back unchanged as a section name and as a value; it must not
+// be the id of another screen nor the name of the master section another screen is read from
+// (SKIN_EDIT_SCREEN_ID_TAKEN), nor the name of any other master section but the screen's own; and
+// "ID.ini" and "ID.qvx" must not be an entry another screen or the skin set itself is saved as.
+int SkinEditCheckScreenId(SkinSet& skinSet, const SkinScreen* screen, const PString& id);
+// Whether a new object (object null) or the object of the screen may take the id, compared ignoring
+// case: SKIN_EDIT_OK, else why not. Not empty (SKIN_EDIT_OBJECT_ID_EMPTY), no blanks at either end,
+// reads back unchanged; not the id or the section of another object (SKIN_EDIT_OBJECT_ID_TAKEN); not
+// "Screen" nor another section of the screen's INI document.
+int SkinEditCheckObjectId(SkinScreen& screen, const SkinObject* object, const PString& id);
 
 // ---- Screens ----
 // Adds a list screen with an empty dashboard, its Screen line and its section; the new screen is

@@ -225,8 +225,10 @@ TEST_F(SkinEditCommands, ScreenCommandsTheirEnablingAndRefusals) {
         {"", true, "You must enter a dashboard id!"},
         {"dashboard1", false, "That dashboard id is already used by another dashboard screen!"},
         {"BackgroundDashboard", false, "That dashboard id is already used by another dashboard screen!"},
-        {"brantovelis", false, "That dashboard id is already used by another dashboard screen!"},
-        {" Two", false, "That dashboard id is already used by another dashboard screen!"},
+        {"brantovelis", false, "That dashboard id is reserved for the skin set's own settings!"},
+        {" Two", false, "A dashboard id cannot begin or end with a space!"},
+        {"Two/Three", false, "A dashboard id cannot contain \"/\" or \"\\\"!"},
+        {"Two\\Three", false, "A dashboard id cannot contain \"/\" or \"\\\"!"},
     };
     for (const auto& c : refused) {
         Prompt prompt;
@@ -317,7 +319,8 @@ TEST_F(SkinEditCommands, GridRenamesOfScreensAndObjects) {
     } screenRefusals[] = {
         {"", "The dashboard id cannot be empty!"},
         {"foregrounddashboard", "That dashboard id is already used by another dashboard!"},
-        {"Background", "That dashboard id is already used by another dashboard!"},
+        {"Background", "Another dashboard screen is already saved under that name!"},  // background.ini
+        {"Speed ", "A dashboard id cannot begin or end with a space!"},
     };
     for (const auto& c : screenRefusals) {
         Message message;
@@ -333,10 +336,18 @@ TEST_F(SkinEditCommands, GridRenamesOfScreensAndObjects) {
     wxTEST_DIALOG(Click(SkinEditorFrame::ID_ADD_OBJECT), ExpectTextEntry(wxS("Btn")));
     wxPropertyGrid* grid = frame->GetObjectGrid();
     EXPECT_EQ(GridValue(grid, "ObjectId"), wxS("Btn"));
-    for (const char* id : {"screen", "SCREEN"}) {
+    const struct {
+        const char* id;
+        const char* message;
+    } objectRefusals[] = {
+        {"screen", "That object id is reserved for the dashboard screen's own settings!"},
+        {"SCREEN", "That object id is reserved for the dashboard screen's own settings!"},
+        {" Btn", "An object id cannot begin or end with a space!"},
+    };
+    for (const auto& c : objectRefusals) {
         Message message;
-        wxTEST_DIALOG(Change(grid, "ObjectId", wxVariant(wxString::FromUTF8(id))), ExpectMessage(&message));
-        EXPECT_EQ(message.text, wxS("That object id is already used by another object in this dashboard screen!"));
+        wxTEST_DIALOG(Change(grid, "ObjectId", wxVariant(wxString::FromUTF8(c.id))), ExpectMessage(&message));
+        EXPECT_EQ(message.text, wxString::FromUTF8(c.message));
     }
     Message empty;
     wxTEST_DIALOG(Change(grid, "ObjectId", wxVariant(wxString())), ExpectMessage(&empty));
@@ -384,7 +395,8 @@ TEST_F(SkinEditCommands, ObjectCommandsCopyAndPasteBetweenScreens) {
     } refused[] = {
         {"", true, "You must enter an object id!"},
         {"b", false, "That object id is already used by another object!"},
-        {"Screen", false, "That object id is already used by another object!"},
+        {"Screen", false, "That object id is reserved for the dashboard screen's own settings!"},
+        {"B ", false, "An object id cannot begin or end with a space!"},
     };
     for (const auto& c : refused) {
         Message message;

@@ -3,7 +3,6 @@ strokes (xdotool): open a skin set, check the thumbnail list and the grids, prev
 the archive with zipfile, fail to open a file that is no zip, quit. Screenshots are checked for colours;
 with QV_SCREENSHOT_DIR set, the two of the editor and the preview are copied there (docs/screenshots)."""
 import os
-import select
 import shutil
 import struct
 import subprocess
@@ -19,140 +18,20 @@ if not shutil.which("Xvfb") or not shutil.which("xdotool") or not shutil.which("
     print("SKIP: Xvfb, xdotool or openbox missing")
     sys.exit(0)
 
-procs = []
+from skineditor_session import App, Session  # noqa: E402
 
-
-def start_x():
-    r, w = os.pipe()
-    x = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                         pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    procs.append(x)
-    number = b""
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([r], [], [], 20)
-        if not ready:
-            raise SystemExit("Xvfb did not start")
-        chunk = os.read(r, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(r)
-    return ":" + number.decode().strip()
-
-
-DISPLAY = start_x()
-ENV = dict(os.environ, DISPLAY=DISPLAY, XDG_CONFIG_HOME=path("config"), HOME=path("home"),
-           ASAN_OPTIONS="detect_leaks=0", NO_AT_BRIDGE="1", GTK_A11Y="none", GSETTINGS_BACKEND="memory",
-           XDG_DATA_HOME=path("data"), XDG_CACHE_HOME=path("cache"))
-os.makedirs(path("home"))
-procs.append(subprocess.Popen(["openbox"], env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-time.sleep(0.5)
-
-
-def xdo(*args, timeout=30):
-    p = subprocess.run(["xdotool", *map(str, args)], env=ENV, capture_output=True, timeout=timeout)
-    return p.stdout.decode().strip()
-
-
-def find_window(name, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        ids = xdo("search", "--onlyvisible", "--name", name).split()
-        if ids:
-            return ids[-1]
-        time.sleep(0.2)
-    return None
-
-
-def screenshot(window, name):
-    out = path(name)
-    subprocess.run(["import", "-display", DISPLAY, "-window", window, "-depth", "8", "PNG32:" + out], env=ENV, check=True,
-                   timeout=60)
-    return out
-
-
-class App:
-    def __init__(self):
-        self.errors = open(path("app-stderr.txt"), "w+b")
-        self.p = subprocess.Popen([fx.QVTOOL, "app"], env=ENV, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  stderr=self.errors)
-        self.buffer = b""
-
-    def stderr(self):
-        self.errors.seek(0)
-        return self.errors.read().decode("utf-8", "replace")
-
-    def ask(self, command, timeout=30):
-        try:
-            self.p.stdin.write((command + "\n").encode())
-            self.p.stdin.flush()
-        except BrokenPipeError:
-            err = self.stderr()
-            raise SystemExit(f"the editor ended before {command!r}: {err[:2500]}")
-        lines = []
-        end = time.time() + timeout
-        fd = self.p.stdout.fileno()
-        while time.time() < end:
-            while b"\n" in self.buffer:
-                line, _, self.buffer = self.buffer.partition(b"\n")
-                line = line.decode("utf-8")
-                if line == "end":
-                    return lines
-                lines.append(line)
-            ready, _, _ = select.select([fd], [], [], 0.5)
-            if ready:
-                chunk = os.read(fd, 65536)
-                if not chunk:
-                    break
-                self.buffer += chunk
-        check(False, f"no answer to {command!r} (got {lines})")
-        return lines
-
-    def wait_title(self, want, timeout=20):
-        end = time.time() + timeout
-        title = None
-        while time.time() < end:
-            title = self.ask("title")
-            if title == [want]:
-                return True
-            time.sleep(0.2)
-        return check(False, f"title {title!r}, wanted {want!r}")
-
-
-def close_window(window, name):
-    """Closes a window as a user does (the window manager's close request), so the toolkit destroys it."""
-    xdo("windowactivate", "--sync", window)
-    xdo("key", "alt+F4")
-    end = time.time() + 10
-    while time.time() < end and find_window(name, timeout=0.2):
-        time.sleep(0.2)
-    check(find_window(name, timeout=0.2) is None, f"{name} closed")
-
-
-def choose_file(dialog_name, file_path):
-    """Types a path into the toolkit's file chooser and confirms it."""
-    dialog = find_window(dialog_name)
-    if not check(dialog is not None, f"no dialog {dialog_name!r}"):
-        return
-    time.sleep(0.5)
-    xdo("key", "--clearmodifiers", "ctrl+l")
-    time.sleep(0.3)
-    xdo("type", "--delay", "20", file_path)
-    time.sleep(0.5)
-    xdo("key", "Return")
-    end = time.time() + 10
-    while time.time() < end and find_window(dialog_name, timeout=0.5):
-        xdo("key", "Return")  # the completion pop-up may take the first one
-        time.sleep(0.5)
+session = Session()
+xdo = session.xdo
+find_window = session.find_window
+screenshot = session.screenshot
+close_window = session.close_window
+choose_file = session.choose_file
 
 
 # ---- A skin set with content: a background, no foreground, three screens (the last one disabled) ----
 
 # Where the editor's controls are in its window (a maximised frame of 1600 x 1000 under openbox).
 PREVIEW_BUTTON = (300, 69)
-TITLE_CELL = (571, 174)
-OBJECT_LIST_EMPTY = (300, 900)
 
 RED, GREEN, BLUE, YELLOW = (220, 30, 30), (30, 180, 60), (40, 70, 220), (240, 200, 20)
 os.makedirs(path("real"))
@@ -175,7 +54,7 @@ os.makedirs(os.path.dirname(notzip))
 with open(notzip, "w") as f:
     f.write("not a zip archive")
 
-app = App()
+app = App(session)
 try:
     editor = find_window("Quorvi Skin Editor")
     check(editor is not None, "the editor window did not appear")
@@ -267,19 +146,14 @@ try:
         check(rows[h // 2][w // 2][:3] == GREEN, f"after N the preview shows Second: {rows[h // 2][w // 2]}")
         close_window(preview, "Quorvi Skin Set Preview")
 
-    # Change the title in the grid: a click on its value cell, new text, Return.
+    # Change the title in the grid: a click on its value cell, new text, Return. The rebuild that follows
+    # leaves the focus in the grid, where the menu keys work as anywhere else.
     xdo("windowactivate", "--sync", editor)
-    xdo("mousemove", "--window", editor, TITLE_CELL[0], TITLE_CELL[1])
-    xdo("click", "1")
-    time.sleep(0.5)
+    app.click("cell", "general", "Title")
     xdo("key", "ctrl+a")
     xdo("type", "--delay", "20", "Edited title")
     xdo("key", "Return")
     time.sleep(0.5)
-    # Out of the grid editor (it keeps the keys): a click on the empty part of the object list.
-    xdo("mousemove", "--window", editor, OBJECT_LIST_EMPTY[0], OBJECT_LIST_EMPTY[1])
-    xdo("click", "1")
-    time.sleep(0.3)
     check(app.ask("modified") == ["1"], "modified after the title edit")
     app.wait_title(f"Quorvi Skin Editor - [{skin} *]")
     check(app.ask("grid general")[2] == "Title=Edited title", f"title row {app.ask('grid general')[2:3]}")
@@ -331,13 +205,6 @@ try:
     check(os.path.exists(conf) and "Varnep_Width=" in open(conf).read(), "window placement written")
     check(os.listdir(path("home")) == [], f"nothing written into HOME: {os.listdir(path('home'))}")
 finally:
-    if app.p.poll() is None:
-        app.p.kill()
-        app.p.wait()
-    for p in reversed(procs):
-        p.terminate()
-        try:
-            p.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            p.kill()
+    app.kill()
+    session.close()
 finish()

@@ -194,6 +194,48 @@ TEST_F(SkinEditorTest, ChangingTheTitleWritesTheGeneralGridBack) {
     EXPECT_EQ(ToWxString(skinSet.GetTags()), "road\ntrack");
 }
 
+// The Main Screen choice finds the stored MainScreen ignoring case, as the runtime does; an edit of another
+// value leaves the key as it is, also when it names no screen; choosing a screen writes it.
+TEST_F(SkinEditorTest, MainScreenIsMatchedIgnoringCaseAndKeptByOtherEdits) {
+    MakeFrame();
+    auto archive = [](const std::string& mainScreen) {
+        std::map<std::string, std::string> entries;
+        entries["brantovelis.ini"] = "[Brantovelis]\nSkinSetName=Case\nScreen=Intro\nScreen=Main\nMainScreen=" +
+                                     mainScreen + "\n[Intro]\nIniFile=Intro.ini\nDashboardFile=Intro.qvx\n"
+                                     "[Main]\nIniFile=Main.ini\nDashboardFile=Main.qvx\n";
+        for (const char* id : {"Intro", "Main"}) {
+            entries[std::string(id) + ".ini"] = std::string("[Screen]\nScreenId=") + id + "\n";
+            entries[std::string(id) + ".qvx"] = "@dashboard";
+        }
+        return entries;
+    };
+    auto mainScreenKey = [&] {
+        return ToWxString(m_frame->GetSkinSet().GetIniFile().GetString(u"MainScreen", u"Brantovelis")).utf8_string();
+    };
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"main", "Main"}, {"MAIN", "Main"}, {"intro", "Intro"}, {"Nowhere", "Intro"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::string path = m_dir / (std::string("case-") + c.stored + ".qvxs");
+        ASSERT_TRUE(app_test::WriteArchive(path, archive(c.stored)));
+        std::string text;
+        wxTEST_DIALOG(m_frame->OpenPath(wxString::FromUTF8(path)), ExpectMessage(wxID_OK, &text).Optional());
+        ASSERT_TRUE(m_frame->GetSkinSet().IsLoaded());
+        EXPECT_EQ(Rows(m_frame->GetGeneralGrid())[6], std::string("Main Screen=") + c.shown);
+        Edit(m_frame->GetGeneralGrid(), "Title", wxVariant("Only the title"));
+        EXPECT_EQ(mainScreenKey(), c.stored);
+        ASSERT_TRUE(m_frame->SaveToPath(ToPString(wxString::FromUTF8(path))));
+        wxTEST_DIALOG(m_frame->OpenPath(wxString::FromUTF8(path)), ExpectMessage(wxID_OK, &text).Optional());
+        EXPECT_EQ(mainScreenKey(), c.stored);
+        EXPECT_EQ(ToWxString(m_frame->GetSkinSet().GetTitle()), "Only the title");
+    }
+    // A choice made in the grid is written.
+    Edit(m_frame->GetGeneralGrid(), "MainScreen", wxVariant(1L));
+    EXPECT_EQ(mainScreenKey(), "Main");
+}
+
 TEST_F(SkinEditorTest, SaveAndOpenRoundTrip) {
     MakeFrame();
     Edit(m_frame->GetGeneralGrid(), "Title", wxVariant("Round trip"));

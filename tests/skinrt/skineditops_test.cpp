@@ -107,6 +107,13 @@ TEST_F(DefaultSet, GeneralValuesAreAllWrittenBack) {
     EXPECT_EQ(master.Get("Brantovelis", "DesiredAspectRatioY"), "3.000000");
     EXPECT_EQ(saved.Entry("long_description.txt"), "line one\nline two");
     EXPECT_EQ(saved.Entry("tags.txt"), "car;fast");
+
+    // A Main Screen left as shown leaves the key as it is, letter case and all.
+    set.GetIniFile().SetString(u"MainScreen", u"DASHBOARD1", u"Brantovelis");
+    v.mainScreenSet = false;
+    v.title = u"Again";
+    SkinEditWriteGeneral(set, v);
+    EXPECT_EQ(U(set.GetIniFile().GetString(u"MainScreen", u"Brantovelis")), "DASHBOARD1");
 }
 
 // ---- Screen renames ----
@@ -167,15 +174,16 @@ TEST_F(DefaultSet, UnusableScreenIdsAreRefusedAndChangeNothingButTheFlags) {
         {u"two", SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},                // another list screen
         {u"dashboard1", SKIN_EDIT_OK, SKIN_EDIT_SCREEN_ID_USED},                      // own id in other case
         {u"foregrounddashboard", SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},  // foreground id and section
-        {u"brantovelis", SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},        // master section and entry
-        {u"Background", SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},         // background.ini
-        {u" Pad", SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},
-        {u"Pad\t", SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},
-        {u"a]b", SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},
-        {u"\"q", SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},
-        {u"sub/dir", SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},
-        {u"line\nbreak", SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},
-        {longId.c_str(), SKIN_EDIT_SCREEN_ID_TAKEN, SKIN_EDIT_SCREEN_ID_USED},  // no zip entry name that long
+        {u"brantovelis", SKIN_EDIT_SCREEN_ID_RESERVED, SKIN_EDIT_SCREEN_ID_RESERVED},   // master section and entry
+        {u"Background", SKIN_EDIT_SCREEN_ID_FILE_USED, SKIN_EDIT_SCREEN_ID_FILE_USED},  // background.ini
+        {u" Pad", SKIN_EDIT_SCREEN_ID_BLANKS, SKIN_EDIT_SCREEN_ID_BLANKS},
+        {u"Pad\t", SKIN_EDIT_SCREEN_ID_BLANKS, SKIN_EDIT_SCREEN_ID_BLANKS},
+        {u"a]b", SKIN_EDIT_SCREEN_ID_CHARACTERS, SKIN_EDIT_SCREEN_ID_CHARACTERS},
+        {u"\"q", SKIN_EDIT_SCREEN_ID_CHARACTERS, SKIN_EDIT_SCREEN_ID_CHARACTERS},
+        {u"sub/dir", SKIN_EDIT_SCREEN_ID_SEPARATOR, SKIN_EDIT_SCREEN_ID_SEPARATOR},
+        {u"sub\\dir", SKIN_EDIT_SCREEN_ID_SEPARATOR, SKIN_EDIT_SCREEN_ID_SEPARATOR},
+        {u"line\nbreak", SKIN_EDIT_SCREEN_ID_CHARACTERS, SKIN_EDIT_SCREEN_ID_CHARACTERS},
+        {longId.c_str(), SKIN_EDIT_SCREEN_ID_TOO_LONG, SKIN_EDIT_SCREEN_ID_TOO_LONG},  // no zip entry name that long
     };
     PString before;
     for (const auto& c : cases) {
@@ -197,6 +205,16 @@ TEST_F(DefaultSet, UnusableScreenIdsAreRefusedAndChangeNothingButTheFlags) {
         EXPECT_EQ(U(after), U(before));
     }
     EXPECT_EQ(U(SkinEditMessageText(SKIN_EDIT_SCREEN_ID_TAKEN)), "That dashboard id is already used by another dashboard!");
+    // Only a real duplicate is reported as one; every other refusal says why.
+    for (const auto& c : cases) {
+        for (int result : {c.rename, c.add}) {
+            if (result == SKIN_EDIT_OK) continue;
+            const std::string text = U(SkinEditMessageText(result));
+            EXPECT_FALSE(text.empty()) << result;
+            const bool duplicate = result == SKIN_EDIT_SCREEN_ID_TAKEN || result == SKIN_EDIT_SCREEN_ID_USED;
+            EXPECT_EQ(text.find("already used") != std::string::npos, duplicate) << text;
+        }
+    }
     SkinSet reloaded;
     ExpectReloads(set, reloaded, "after refusals");
 }
@@ -381,9 +399,9 @@ TEST_F(DefaultSet, ObjectRenamesAndTheirRefusals) {
         const char16_t* id;
         int result;
     } refused[] = {
-        {u"", SKIN_EDIT_OBJECT_ID_EMPTY},       {u"second", SKIN_EDIT_OBJECT_ID_TAKEN},
-        {u"SCREEN", SKIN_EDIT_OBJECT_ID_TAKEN}, {u"leftover", SKIN_EDIT_OBJECT_ID_TAKEN},
-        {u"x ", SKIN_EDIT_OBJECT_ID_TAKEN},     {u"[x]", SKIN_EDIT_OBJECT_ID_TAKEN},
+        {u"", SKIN_EDIT_OBJECT_ID_EMPTY},          {u"second", SKIN_EDIT_OBJECT_ID_TAKEN},
+        {u"SCREEN", SKIN_EDIT_OBJECT_ID_RESERVED}, {u"leftover", SKIN_EDIT_OBJECT_ID_RESERVED},
+        {u"x ", SKIN_EDIT_OBJECT_ID_BLANKS},       {u"[x]", SKIN_EDIT_OBJECT_ID_CHARACTERS},
     };
     for (const auto& c : refused) {
         SkinObjectValues o;
@@ -418,8 +436,20 @@ TEST_F(DefaultSet, AddDeleteCopyPasteObjects) {
     SkinScreen& two = Screen("Two");
     for (const char16_t* id : {u"A", u"B", u"C"}) ASSERT_EQ(SkinEditAddObject(set, one, id), SKIN_EDIT_OK);
     one.GetIniFile().SetString(u"Stale", u"1", u"LeftOver");
-    for (const char16_t* id : {u"", u"b", u"screen", u"LEFTOVER", u" A2"})
-        EXPECT_EQ(SkinEditAddObject(set, one, id), id[0] ? SKIN_EDIT_OBJECT_ID_USED : SKIN_EDIT_NO_OBJECT_ID) << U(id);
+    const struct {
+        const char16_t* id;
+        int result;
+    } refused[] = {{u"", SKIN_EDIT_NO_OBJECT_ID},
+                   {u"b", SKIN_EDIT_OBJECT_ID_USED},
+                   {u"screen", SKIN_EDIT_OBJECT_ID_RESERVED},
+                   {u"LEFTOVER", SKIN_EDIT_OBJECT_ID_RESERVED},
+                   {u" A2", SKIN_EDIT_OBJECT_ID_BLANKS},
+                   {u"a\nb", SKIN_EDIT_OBJECT_ID_CHARACTERS}};
+    for (const auto& c : refused) {
+        EXPECT_EQ(SkinEditAddObject(set, one, c.id), c.result) << U(c.id);
+        const std::string text = U(SkinEditMessageText(c.result));
+        EXPECT_EQ(text.find("already used") != std::string::npos, c.result == SKIN_EDIT_OBJECT_ID_USED) << text;
+    }
     EXPECT_EQ(ObjectIds(one), (Strings{"A", "B", "C"}));
 
     SkinObjectValues o;

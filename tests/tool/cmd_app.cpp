@@ -5,16 +5,27 @@
 //   grid NAME      general, screen or object: "Label=value" per visible row (no category rows)
 //   select N       selects entry N of the screen list as a click does
 //   modified       0 or 1
+//   objects        one line per object-list entry: "ID selected=0|1"
+//   where thumb N  the centre of entry N's thumbnail on the screen: "X Y" (error when not shown)
+//   where cell GRID NAME   the centre of the value cell of the named property of a grid (general,
+//                  screen or object) on the screen
+//   where row N    the centre of row N of the object list on the screen
+//   where window ID        the centre of the frame's child window with that id on the screen
+//   open PATH      opens the skin set file as the Open command does after its dialog
+//   focus          the class of the focused window and, when it is inside one of the grids, "in GRID"
 //   quit           answers, then closes the frame as its close box does (the save prompt included)
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/listbox.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/timer.h>
+#include <wx/window.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "../common/display_wait.h"
 #include "platform/pstring_wx.h"
@@ -27,6 +38,67 @@
 namespace {
 
 std::string Utf8(const wxString& text) { return text.utf8_string(); }
+
+wxPropertyGrid* GridNamed(SkinEditorFrame* frame, const std::string& name) {
+    return name == "general"  ? frame->GetGeneralGrid()
+           : name == "screen" ? frame->GetDashboardGrid()
+           : name == "object" ? frame->GetObjectGrid()
+                              : nullptr;
+}
+
+std::string Centre(const wxRect& rect) {
+    return std::to_string(rect.x + rect.width / 2) + " " + std::to_string(rect.y + rect.height / 2) + "\n";
+}
+
+// Where a control or a part of one is on the screen: "X Y", or an error line.
+std::string Where(SkinEditorFrame* frame, const std::string& argument) {
+    std::vector<std::string> words;
+    for (size_t at = 0; at <= argument.size();) {
+        const size_t end = std::min(argument.find(' ', at), argument.size());
+        if (end > at) words.push_back(argument.substr(at, end - at));
+        at = end + 1;
+    }
+    long long number = 0;
+    if (words.size() == 2 && words[0] == "thumb" && qvtool::ParseInt(words[1].c_str(), number)) {
+        SkinEditListBox* list = frame->GetScreenList();
+        if (number < 0 || size_t(number) >= list->GetItemCount() || !list->IsVisible(size_t(number)))
+            return "error entry not shown\n";
+        wxRect thumb = SkinEditListBox::ThumbnailRect(list->GetItemRect(size_t(number)));
+        thumb.SetPosition(list->ClientToScreen(thumb.GetPosition()));
+        return Centre(thumb);
+    }
+    if (words.size() == 3 && words[0] == "cell") {
+        wxPropertyGrid* grid = GridNamed(frame, words[1]);
+        wxPGProperty* p = grid ? grid->GetPropertyByName(wxString::FromUTF8(words[2])) : nullptr;
+        if (!p) return "error no such property\n";
+        const wxRect row = grid->GetPropertyRect(p, p);
+        wxRect cell(grid->GetSplitterPosition(), row.y, row.width - grid->GetSplitterPosition(), row.height);
+        cell.SetPosition(grid->ClientToScreen(grid->CalcScrolledPosition(cell.GetPosition())));
+        // The value cell's left part: an editor's button sits at its right end.
+        cell.width = std::min(cell.width, 60);
+        return Centre(cell);
+    }
+    if (words.size() == 2 && words[0] == "row" && qvtool::ParseInt(words[1].c_str(), number)) {
+        // The list has no row rectangles: its rows are found by hit tests down its middle.
+        wxListBox* objects = frame->GetObjectList();
+        const wxSize size = objects->GetClientSize();
+        int top = -1, bottom = -1;
+        for (int y = 0; y < size.y; ++y) {
+            if (objects->HitTest(wxPoint(size.x / 2, y)) == number) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        }
+        if (top < 0) return "error row not shown\n";
+        return Centre(wxRect(objects->ClientToScreen(wxPoint(0, top)), wxSize(size.x, bottom - top + 1)));
+    }
+    if (words.size() == 2 && words[0] == "window" && qvtool::ParseInt(words[1].c_str(), number)) {
+        wxWindow* window = frame->FindWindow(int(number));
+        if (!window || !window->IsShownOnScreen()) return "error no such window\n";
+        return Centre(window->GetScreenRect());
+    }
+    return "error bad where\n";
+}
 
 class ToolApp : public YmbraApp {
 public:
@@ -65,6 +137,23 @@ private:
             Answer(Utf8(frame->GetTitle()) + "\n");
         } else if (command == "modified") {
             Answer(frame->IsModified() ? "1\n" : "0\n");
+        } else if (command == "objects") {
+            wxListBox* objects = frame->GetObjectList();
+            for (unsigned i = 0; i < objects->GetCount(); ++i)
+                Answer(Utf8(objects->GetString(i)) + (objects->IsSelected(int(i)) ? " selected=1\n" : " selected=0\n"));
+        } else if (command == "where") {
+            Answer(Where(frame, argument));
+        } else if (command == "open") {
+            frame->OpenPath(wxString::FromUTF8(argument));
+        } else if (command == "focus") {
+            wxWindow* focus = wxWindow::FindFocus();
+            std::string where;
+            for (const char* name : {"general", "screen", "object"}) {
+                wxPropertyGrid* grid = GridNamed(frame, name);
+                for (wxWindow* w = focus; w; w = w->GetParent())
+                    if (w == grid) where = std::string(" in ") + name;
+            }
+            Answer((focus ? Utf8(focus->GetClassInfo()->GetClassName()) : std::string("none")) + where + "\n");
         } else if (command == "list") {
             SkinEditListBox* list = frame->GetScreenList();
             for (size_t i = 0; i < list->GetItemCount(); ++i) {
@@ -78,10 +167,7 @@ private:
                        " selected=" + (list->IsSelected(i) ? "1" : "0") + "\n");
             }
         } else if (command == "grid") {
-            wxPropertyGrid* grid = argument == "general"  ? frame->GetGeneralGrid()
-                                   : argument == "screen" ? frame->GetDashboardGrid()
-                                   : argument == "object" ? frame->GetObjectGrid()
-                                                          : nullptr;
+            wxPropertyGrid* grid = GridNamed(frame, argument);
             if (!grid) {
                 Answer("error unknown grid\n");
             } else {
