@@ -73,7 +73,8 @@ for aspect, size, expected, preview in [(("4", "3"), "480x272", (362, 272), (100
 # Every list screen disabled, the main screen named: an empty list gives the gauges 0 and 50.
 rc, gauges, files, boxes, out, err = shots(
     "empty", {"screens": [("Main", {"disabled": True})], "main": "Main"}, "800x600")
-u.check(gauges == [0, 50] and files == ["Main preview.png", "Main.png"], "empty list: %r %r" % (gauges, files))
+u.check(gauges == [0, 50] and files == ["Main preview.png", "Main.png"],
+        "empty list: %r %r exit %d %s" % (gauges, files, rc, err))
 
 # No main screen: one error box, nothing written, a failure status.
 rc, gauges, files, boxes, out, err = shots("nomain", {"screens": [("H", {"hidden": True})]}, "800x600")
