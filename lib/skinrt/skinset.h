@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/parchive.h"
 #include "base/parray.h"
 #include "base/pinifile.h"
 #include "base/pstring.h"
@@ -41,7 +42,9 @@ public:
 
     // ---- Loading, saving, clearing ----
     // Loads the skin set from the archive (released before returning; deleted when owned). False
-    // with at least one message in the error list when the skin set is not usable.
+    // with at least one message in the error list when the skin set is not usable. A side file that
+    // is there but does not read back (a failed check sum) is reported and reads as empty, without
+    // failing the load.
     bool Load(PArchive* archive, const PString& masterEntry, const PString& masterSection, bool ownsArchive);
     bool IsLoaded() const { return m_loaded; }
     // Empties the model. It also ends the pointer capture, drops a transition and returns the player
@@ -50,7 +53,8 @@ public:
     void ReleaseArchive();
     // Writes the whole skin set into an archive opened for writing (which stays the caller's): 0, 1
     // when not loaded or there is no screen for the preview image, 7 for a failed write, or the
-    // archive's code.
+    // archive's code. A side file that did not read back at load is written as the bytes it was
+    // stored as; when even those could not be read, nothing is written and the result is 6.
     int Save(PArchiveZip* archive);
 
     // ---- Master configuration and texts ----
@@ -148,8 +152,10 @@ private:
     bool ReadMasterSection();
     bool ReadSideFiles();
     // Opens an entry of the archive being read, refusing one whose declared or real size is beyond
-    // the cap (tooBig is then set); null when it cannot be opened or is refused.
-    PFile* OpenEntryCapped(const PString& name, int64_t cap, bool& tooBig);
+    // the cap (tooBig is then set); null when it cannot be opened or is refused, with the status of
+    // the failure in *status when given (14 for an entry that is not there).
+    PFile* OpenEntryCapped(const PString& name, int64_t cap, bool& tooBig, int* status = nullptr);
+    void SetSideText(int index, const PString& text);
     // The section that describes a list screen in the master configuration.
     PString ScreenSectionName(SkinScreen* screen) const;
     void RewriteScreenLines();
@@ -165,10 +171,17 @@ private:
     PIniFile m_config;
     PString m_masterEntry;
     PString m_masterSection;
-    // The side files' bytes exactly as read (a zero byte included).
-    std::string m_shortDescription;
-    std::string m_longDescription;
-    std::string m_tags;
+    // A side file: its bytes exactly as read (a zero byte included). An entry that is in the archive
+    // but does not read back is unreadable: its text is empty and, when kept, its stored bytes are
+    // written back unchanged by Save until the text is set anew.
+    struct SideFile {
+        std::string text;
+        bool unreadable = false;
+        bool kept = false;
+        PArchiveRawEntry stored;
+    };
+    enum { kShortDescription, kLongDescription, kTags, kSideFileCount };
+    SideFile m_sides[kSideFileCount];
     PArrayPtr m_screens;  // owned SkinScreen*
     bool m_prerenderNeeded = true;
     int m_lastWidth = -1;
