@@ -65,6 +65,8 @@ void SkinSet::Clear() {
     m_transition.Reset();
     m_current = nullptr;
     m_previous = nullptr;
+    m_valuesScreen = nullptr;
+    m_refreshPending = false;
     for (uint32_t i = 0; i < m_screens.GetCount(); ++i) delete GetScreen(i);
     m_screens.RemoveAll();
     delete m_errorScreen;
@@ -456,6 +458,7 @@ void SkinSet::RemoveScreen(uint32_t index) {
         SwitchToNextScreen(PString(u"None"), true);
     }
     if (m_previous == screen) m_previous = nullptr;
+    if (m_valuesScreen == screen) m_valuesScreen = nullptr;
     delete screen;
 }
 
@@ -515,6 +518,7 @@ void SkinSet::SetValueCallback(int slot, YmbraCallbackFn function, void* userDat
 
 void SkinSet::Render(cairo_t* context, int width, int height) {
     if (!context) return;
+    UpdateShownValues();
     if (m_prerenderNeeded || width != m_lastWidth || height != m_lastHeight) {
         for (uint32_t i = 0; i < m_screens.GetCount(); ++i) {
             SkinScreen* screen = GetScreen(i);
@@ -593,8 +597,25 @@ bool SkinSet::SwitchToPreviousScreen(const PString& transitionName, bool wrap) {
 }
 
 void SkinSet::RefreshValues() {
-    if (m_player.GetState() != SKIN_PLAYER_SHOWING) return;
+    if (m_player.GetState() != SKIN_PLAYER_SHOWING) {
+        m_refreshPending = true;
+        return;
+    }
+    m_refreshPending = false;
     if (HasBackground()) m_background->UpdateValues();
     if (m_current) m_current->UpdateValues();
     if (HasForeground()) m_foreground->UpdateValues();
+}
+
+void SkinSet::UpdateShownValues() {
+    // Pulls happen after value changes, but a smoothed value only glides towards what it pulled while
+    // something moves the glide on: each frame does, until the glides have ended.
+    if (m_current != m_valuesScreen) {
+        if (m_current) m_current->UpdateValuesAtOnce();
+        m_valuesScreen = m_current;
+    }
+    if (m_refreshPending && m_player.GetState() == SKIN_PLAYER_SHOWING) RefreshValues();
+    if (HasBackground()) m_background->AdvanceGlides();
+    if (m_current) m_current->AdvanceGlides();
+    if (HasForeground()) m_foreground->AdvanceGlides();
 }

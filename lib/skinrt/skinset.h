@@ -124,7 +124,10 @@ public:
     SkinScreen* LoadScreenFromSection(const PString& section, bool addToList, bool transparent);
 
     // ---- Playing ----
-    // One frame into the context at width x height pixels.
+    // One frame into the context at width x height pixels. The values shown are brought up to date
+    // first: a screen that became current pulls its values and shows them at once, a pull asked for
+    // while the player was not showing screens is made once it is, and the glides of smoothed values
+    // move on to the present, so that what is shown reaches what was set.
     void Render(cairo_t* context, int width, int height);
     bool OnPointer(int kind, int width, int height, int x, int y);
     bool OnKey(int hotKey);
@@ -132,7 +135,8 @@ public:
     bool SwitchToScreenById(const PString& id, const PString& transitionName);
     bool SwitchToNextScreen(const PString& transitionName, bool wrap);
     bool SwitchToPreviousScreen(const PString& transitionName, bool wrap);
-    // The shown dashboards pull their values (only while screens are shown).
+    // The shown dashboards pull their values while screens are shown; asked for in another state,
+    // the pull is made by the first frame that shows screens again.
     void RefreshValues();
 
     // ---- Members ----
@@ -164,6 +168,8 @@ private:
     // Switches to the first playable screen after the current one going step (+1 or -1), wrapping
     // round to the far end when wrap is set; with no current screen, the first from that end.
     bool SwitchToPlayableScreen(const PString& transitionName, bool wrap, int step);
+    // The values step of Render.
+    void UpdateShownValues();
 
     PArchive* m_archive = nullptr;
     bool m_ownsArchive = false;
@@ -188,6 +194,8 @@ private:
     int m_lastHeight = -1;
     SkinScreen* m_current = nullptr;
     SkinScreen* m_previous = nullptr;
+    SkinScreen* m_valuesScreen = nullptr;  // the current screen as of the last frame's values step
+    bool m_refreshPending = false;         // a pull was asked for while screens were not shown
     SkinScreen* m_errorScreen = nullptr;
     PArrayString m_errors;
     SkinScreen* m_background = nullptr;
