@@ -265,6 +265,70 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------------
+// RawEntrySource: a libzip source handing out an entry's stored bytes together with their method,
+// check sum and size, so that the library copies them into the new archive without touching them.
+
+namespace {
+
+struct RawEntrySource {
+    PArchiveRawEntry entry;
+    size_t position = 0;
+    zip_error_t error;
+};
+
+zip_int64_t RawEntryCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    RawEntrySource* self = static_cast<RawEntrySource*>(userdata);
+    const std::string& bytes = self->entry.data;
+    switch (command) {
+        case ZIP_SOURCE_OPEN:
+            self->position = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const size_t left = bytes.size() - self->position;
+            const size_t n = length < left ? static_cast<size_t>(length) : left;
+            if (n) std::memcpy(data, bytes.data() + self->position, n);
+            self->position += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &self->error);
+            if (!st) return -1;
+            zip_stat_init(st);
+            st->comp_size = bytes.size();
+            st->encryption_method = ZIP_EM_NONE;
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+            if (self->entry.method == ZIP_CM_STORE) {
+                // Stored bytes are the contents themselves: the library sums them as it writes.
+                st->size = bytes.size();
+                st->comp_method = ZIP_CM_STORE;
+            } else {
+                st->size = static_cast<zip_uint64_t>(self->entry.size);
+                st->comp_method = static_cast<zip_uint16_t>(self->entry.method);
+                st->crc = self->entry.crc;
+                st->valid |= ZIP_STAT_CRC;
+            }
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error, data, length);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&self->error);
+            delete self;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
 // PArchive
 
 PArchive::PArchive() = default;
@@ -680,5 +744,74 @@ int PArchiveZip::GetEntryInfo(const PString& name, int64_t* size, int* method) {
     if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0) return PFILE_ERR_ZIP;
     if (size) *size = (st.valid & ZIP_STAT_SIZE) ? static_cast<int64_t>(st.size) : 0;
     if (method) *method = (st.valid & ZIP_STAT_COMP_METHOD) ? st.comp_method : 0;
+    return PFILE_OK;
+}
+
+int PArchiveZip::ReadEntryRaw(const PString& name, int64_t maxStored, PArchiveRawEntry* entry) {
+    if (!m_zip || m_access != PFILE_ACCESS_READ) return PFILE_ERR_NOTOPEN;
+    if (!entry) return PFILE_ERR_ARGUMENT;
+    const int64_t index = FindEntry(ToUtf8(name));
+    if (index < 0) return PFILE_ERR_NOTFOUND;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0) return PFILE_ERR_ZIP;
+    const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+    if ((st.valid & needed) != needed) return PFILE_ERR_ZIP;
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) return PFILE_ERR_ZIP;
+    if (st.comp_size > static_cast<uint64_t>(maxStored) ||
+        st.comp_size > static_cast<uint64_t>(m_maxTotalSize - m_extracted))
+        return PFILE_ERR_TOOBIG;
+    zip_file_t* file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED);
+    if (!file) return PFILE_ERR_ZIP;
+    std::string data;
+    data.resize(static_cast<size_t>(st.comp_size));
+    uint64_t total = 0;
+    int status = PFILE_OK;
+    while (total < st.comp_size) {
+        const zip_int64_t n = zip_fread(file, &data[total], st.comp_size - total);
+        if (n <= 0) {
+            status = PFILE_ERR_ZIP;  // the archive ends inside the entry
+            break;
+        }
+        total += static_cast<uint64_t>(n);
+    }
+    if (zip_fclose(file) != 0 && status == PFILE_OK) status = PFILE_ERR_ZIP;
+    if (status != PFILE_OK) return status;
+    m_extracted += static_cast<int64_t>(total);
+    entry->data.swap(data);
+    entry->method = st.comp_method;
+    entry->crc = st.crc;
+    entry->size = static_cast<int64_t>(st.size);
+    return PFILE_OK;
+}
+
+int PArchiveZip::AddEntryRaw(const PString& name, const PArchiveRawEntry& entry) {
+    if (!m_zip || m_access != PFILE_ACCESS_WRITE) return PFILE_ERR_NOTOPEN;
+    const std::string utf8 = ToUtf8(name);
+    if (FindEntry(utf8) >= 0) return PFILE_ERR_EXISTS;
+    for (PArchiveZipFile* open : m_entryFiles) {
+        if (EqualNoCase(open->m_name.c_str(), utf8)) return PFILE_ERR_EXISTS;
+    }
+    RawEntrySource* raw = new (std::nothrow) RawEntrySource();
+    if (!raw) return PFILE_ERR_NOMEM;
+    raw->entry = entry;
+    zip_error_init(&raw->error);
+    zip_source_t* source = zip_source_function(m_zip, &RawEntryCallback, raw);
+    if (!source) {
+        zip_error_fini(&raw->error);
+        delete raw;
+        return PFILE_ERR_ZIP;
+    }
+    // From here the source owns the copy (freed through ZIP_SOURCE_FREE).
+    const zip_int64_t index = zip_file_add(m_zip, utf8.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return PFILE_ERR_ZIP;
+    }
+    if (entry.method == ZIP_CM_STORE &&
+        zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel) != 0) {
+        zip_delete(m_zip, static_cast<zip_uint64_t>(index));
+        return PFILE_ERR_ZIP;
+    }
     return PFILE_OK;
 }

@@ -21,6 +21,15 @@ constexpr int PARCHIVE_TYPE_ZIP = 2;
 constexpr int64_t PARCHIVE_MAX_ENTRY_SIZE = int64_t(1) << 30;   // 1 GiB per entry
 constexpr int64_t PARCHIVE_MAX_TOTAL_SIZE = int64_t(1) << 31;   // 2 GiB per opened archive
 
+// An entry as it is stored in a zip archive: its bytes before inflating, with the method, check sum
+// and uncompressed size the archive's directory gives for them.
+struct PArchiveRawEntry {
+    std::string data;
+    int method = 0;
+    uint32_t crc = 0;
+    int64_t size = 0;
+};
+
 // Status codes, access bits and open types are those of PFile; 80 (PFILE_ERR_ZIP) is a failure inside
 // the zip library.
 class PArchive {
@@ -104,6 +113,15 @@ public:
     // Uncompressed size and compression method number (0 stored, 8 deflate, 12 bzip2...) of an entry:
     // 0, 10 when not open, 14 when there is no such entry, 80 when the library fails.
     int GetEntryInfo(const PString& name, int64_t* size, int* method);
+
+    // The stored bytes of an entry, not inflated and not checked against their check sum, so that an
+    // entry that does not read back can still be kept as it is: 0, 10 when not open for reading, 14
+    // when there is no such entry, 20 when more than maxStored bytes are stored, 80 when the library
+    // fails or the entry is encrypted.
+    int ReadEntryRaw(const PString& name, int64_t maxStored, PArchiveRawEntry* entry);
+    // Adds an entry holding those stored bytes unchanged, with their method and check sum (stored
+    // bytes are deflated like any other entry): the codes of AddEntry.
+    int AddEntryRaw(const PString& name, const PArchiveRawEntry& entry);
 
 protected:
     friend class PArchiveZipFile;

@@ -89,6 +89,17 @@ void YmbraCondition::UpdateValues(Ymbraboard* board) {
     if (m_logicOperator != YMBRA_LOGIC_NONE && m_value2.Update(board)) SetDirty(true);
 }
 
+bool YmbraCondition::AdvanceGlides() {
+    if (m_value1.AdvanceGlide()) SetDirty(true);
+    if (m_logicOperator != YMBRA_LOGIC_NONE && m_value2.AdvanceGlide()) SetDirty(true);
+    return m_value1.IsGliding() || (m_logicOperator != YMBRA_LOGIC_NONE && m_value2.IsGliding());
+}
+
+void YmbraCondition::EndGlides() {
+    m_value1.EndGlide();
+    m_value2.EndGlide();
+}
+
 void YmbraCondition::SetLiveNumber(double number) {
     if (m_value1.SetNumber(number, true)) SetDirty(true);
 }

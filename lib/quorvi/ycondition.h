@@ -50,6 +50,8 @@ public:
     void SetLiveNumber(double number) override;
     void SetLiveString(const PString& text) override;
     void SetDataSmoothing(bool hostEnable, int32_t unused, bool smootherEnable, uint32_t maxIntervalMs) override;
+    bool AdvanceGlides() override;
+    void EndGlides() override;
     // Data value 1's names, then data value 2's unless the logic operator is None.
     PArrayString GetValueNames() const override;
     // Stores the percent (and marks the condition dirty) when it differs beyond 2 units in the last place.

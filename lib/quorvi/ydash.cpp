@@ -237,6 +237,16 @@ void DashUpdateValuesOf(Ymbraboard* provider, YmbraObject* object) {
     ForEachPreOrder(object, [provider](YmbraObject* o) { o->UpdateValues(provider); });
 }
 
+bool DashAdvanceGlides(Ymbraboard* board) {
+    bool gliding = false;
+    ForEachPreOrder(board, [&gliding](YmbraObject* o) { gliding = o->AdvanceGlides() || gliding; });
+    return gliding;
+}
+
+void DashEndGlides(Ymbraboard* board) {
+    ForEachPreOrder(board, [](YmbraObject* o) { o->EndGlides(); });
+}
+
 void DashSetDataSmoothing(YmbraObject* object, bool hostEnable, int32_t unused, bool smootherEnable,
                           uint32_t maxIntervalMs) {
     ForEachPreOrder(object, [&](YmbraObject* o) { o->SetDataSmoothing(hostEnable, unused, smootherEnable, maxIntervalMs); });

@@ -42,6 +42,11 @@ int32_t DashSetCallback(Ymbraboard* board, int32_t index, YmbraCallbackFn functi
 void DashUpdateValues(Ymbraboard* board);
 // The object and every descendant, in pre-order, pull their values through the provider's callbacks.
 void DashUpdateValuesOf(Ymbraboard* provider, YmbraObject* object);
+// Every object moves the glides of its smoothed data values on to the present, without pulling;
+// true while one of them has not ended.
+bool DashAdvanceGlides(Ymbraboard* board);
+// Every object forgets its glides: the values pulled next are shown at once.
+void DashEndGlides(Ymbraboard* board);
 // SetDataSmoothing with these values on the object and every descendant, in pre-order.
 void DashSetDataSmoothing(YmbraObject* object, bool hostEnable, int32_t unused, bool smootherEnable,
                           uint32_t maxIntervalMs);

@@ -121,6 +121,13 @@ void YmbraNeedle::UpdateValues(Ymbraboard* board) {
     if (m_value.Update(board)) SetDirty(true);
 }
 
+bool YmbraNeedle::AdvanceGlides() {
+    if (m_value.AdvanceGlide()) SetDirty(true);
+    return m_value.IsGliding();
+}
+
+void YmbraNeedle::EndGlides() { m_value.EndGlide(); }
+
 void YmbraNeedle::SetLiveNumber(double number) {
     if (m_value.SetNumber(number, true)) SetDirty(true);
 }

@@ -47,6 +47,8 @@ public:
     void SetLiveNumber(double number) override;
     void SetLiveString(const PString& text) override;
     void SetDataSmoothing(bool hostEnable, int32_t unused, bool smootherEnable, uint32_t maxIntervalMs) override;
+    bool AdvanceGlides() override;
+    void EndGlides() override;
     PArrayString GetValueNames() const override;
     // Stores the percent (and marks the needle dirty) when it differs beyond 2 units in the last place.
     void SetPreviewPercent(Ymbraboard* board, double percent) override;

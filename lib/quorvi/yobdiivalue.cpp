@@ -190,6 +190,14 @@ bool YmbraObdiiValue::SetNumber(double number, bool smooth) {
     return changed;
 }
 
+bool YmbraObdiiValue::AdvanceGlide() {
+    if (!m_hostSmoothing || m_smoothingDisabled || IsStringType() || !IsGliding()) return false;
+    const double number = m_smoother.GetValue();
+    const bool changed = !AlmostEqualUlps(m_number, number, 2);
+    m_number = number;
+    return changed;
+}
+
 bool YmbraObdiiValue::SetString(const PString& text) {
     if (!IsStringType()) return false;
     const bool changed = !(text == m_text);

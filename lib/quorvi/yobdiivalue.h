@@ -128,6 +128,14 @@ public:
     bool SetNumber(double number, bool smooth);
     // Refused unless a string type. Stores the text and sets the number to 0; true when it changed.
     bool SetString(const PString& text);
+    // A glide moves the shown number only when a number is taken. This moves it on to the present
+    // without taking one: while smoothing applies (host smoothing on, not disabled, not a string
+    // type) the number becomes the smoother's current point. True when the number changed.
+    bool AdvanceGlide();
+    // A glide that has not been seen to its end (the smoother holds more than one sample).
+    bool IsGliding() const { return m_smoother.GetSampleCount() > 1; }
+    // Forgets the samples, so that the next number taken is shown as it is, without a glide.
+    void EndGlide() { m_smoother.Clear(); }
 
     // ---- Smoothing ----
     // host smoothing := hostEnable; the smoother's Configure with the rest; returns its enable flag.

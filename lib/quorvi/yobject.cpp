@@ -92,6 +92,8 @@ void YmbraObject::SetDirty(bool dirty) {
 // ---- Value operations ----
 
 void YmbraObject::UpdateValues(Ymbraboard* /*board*/) {}
+bool YmbraObject::AdvanceGlides() { return false; }
+void YmbraObject::EndGlides() {}
 void YmbraObject::SetLiveNumber(double /*number*/) {}
 void YmbraObject::SetLiveString(const PString& /*text*/) {}
 void YmbraObject::SetDataSmoothing(bool /*hostEnable*/, int32_t /*unused*/, bool /*smootherEnable*/,

@@ -86,6 +86,10 @@ public:
     virtual void SetLiveNumber(double number);
     virtual void SetLiveString(const PString& text);
     virtual void SetDataSmoothing(bool hostEnable, int32_t unused, bool smootherEnable, uint32_t maxIntervalMs);
+    // Moves the glides of the object's data values on to the present (AdvanceGlide), dirty when a
+    // number changed; true while one has not ended. EndGlides forgets them (EndGlide).
+    virtual bool AdvanceGlides();
+    virtual void EndGlides();
     virtual PArrayString GetValueNames() const;
     virtual void SetPreviewPercent(Ymbraboard* board, double percent);
 

@@ -246,6 +246,14 @@ void YmbraText::UpdateValues(Ymbraboard* board) {
     if (m_useObdiiValue && m_obdiiValue.Update(board)) SetDirty(true);
 }
 
+bool YmbraText::AdvanceGlides() {
+    if (!m_useObdiiValue) return false;
+    if (m_obdiiValue.AdvanceGlide()) SetDirty(true);
+    return m_obdiiValue.IsGliding();
+}
+
+void YmbraText::EndGlides() { m_obdiiValue.EndGlide(); }
+
 void YmbraText::SetLiveNumber(double number) {
     if (m_useObdiiValue && m_obdiiValue.SetNumber(number, true)) SetDirty(true);
 }

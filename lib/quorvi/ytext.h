@@ -64,6 +64,8 @@ public:
     void SetLiveString(const PString& text) override;
     // Forwarded to the data value whether or not it is used.
     void SetDataSmoothing(bool hostEnable, int32_t unused, bool smootherEnable, uint32_t maxIntervalMs) override;
+    bool AdvanceGlides() override;
+    void EndGlides() override;
     // The data value's names while it is used, else none.
     PArrayString GetValueNames() const override;
     // A number read-out stores the percent (dirty on a change beyond 2 units in the last place);

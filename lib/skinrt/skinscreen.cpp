@@ -155,6 +155,14 @@ void SkinScreen::UpdateValues() {
     if (m_dashboard) DashUpdateValues(m_dashboard);
 }
 
+void SkinScreen::UpdateValuesAtOnce() {
+    if (!m_dashboard) return;
+    DashEndGlides(m_dashboard);
+    DashUpdateValues(m_dashboard);
+}
+
+bool SkinScreen::AdvanceGlides() { return m_dashboard && DashAdvanceGlides(m_dashboard); }
+
 bool SkinScreen::RenderToImage(PGImage& image, int width, int height) {
     double ratioX = 16.0, ratioY = 9.0;
     if (m_skinSet) m_skinSet->GetUsableAspectRatio(ratioX, ratioY);

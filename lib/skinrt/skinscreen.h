@@ -42,6 +42,11 @@ public:
     void Render(cairo_t* context, int width, int height);
     // The dashboard pulls its data values.
     void UpdateValues();
+    // The dashboard pulls its data values and shows them at once, without gliding from the values
+    // it showed before (a screen that appears shows what the values are now).
+    void UpdateValuesAtOnce();
+    // Moves the dashboard's value glides on to the present; true while one has not ended.
+    bool AdvanceGlides();
     // Background, this screen and foreground fitted within width x height at the skin set's aspect
     // ratio, on a transparent image (at least 1 x 1). Always true.
     bool RenderToImage(PGImage& image, int width, int height);

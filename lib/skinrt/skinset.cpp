@@ -13,9 +13,8 @@
 
 namespace {
 
-const char16_t kShortDescriptionEntry[] = u"short_description.txt";
-const char16_t kLongDescriptionEntry[] = u"long_description.txt";
-const char16_t kTagsEntry[] = u"tags.txt";
+// The side files, in the order of SkinSet::m_sides.
+const char16_t* const kSideFileNames[] = {u"short_description.txt", u"long_description.txt", u"tags.txt"};
 const char16_t kPreviewEntry[] = u"preview.png";
 
 // More messages than this are not kept: a crafted file could otherwise raise one per item of an
@@ -60,14 +59,14 @@ void SkinSet::Clear() {
     m_config.Clear();
     m_masterEntry.Clear();
     m_masterSection.Clear();
-    m_shortDescription.clear();
-    m_longDescription.clear();
-    m_tags.clear();
+    for (SideFile& side : m_sides) side = SideFile();
     // Nothing may keep pointing at the screens deleted below.
     m_pointer.Forget();
     m_transition.Reset();
     m_current = nullptr;
     m_previous = nullptr;
+    m_valuesScreen = nullptr;
+    m_refreshPending = false;
     for (uint32_t i = 0; i < m_screens.GetCount(); ++i) delete GetScreen(i);
     m_screens.RemoveAll();
     delete m_errorScreen;
@@ -88,8 +87,11 @@ void SkinSet::Clear() {
     m_actionSteps = 0;
 }
 
-PFile* SkinSet::OpenEntryCapped(const PString& name, int64_t cap, bool& tooBig) {
+PFile* SkinSet::OpenEntryCapped(const PString& name, int64_t cap, bool& tooBig, int* status) {
     tooBig = false;
+    int ignored = 0;
+    int& result = status ? *status : ignored;
+    result = PFILE_ERR_NOTOPEN;
     if (!m_archive) return nullptr;
     // A declared size beyond the cap is refused before anything is extracted; the extraction itself
     // counts the real bytes, so a header that lies gets no further than its declared size.
@@ -98,19 +100,23 @@ PFile* SkinSet::OpenEntryCapped(const PString& name, int64_t cap, bool& tooBig) 
         if (static_cast<PArchiveZip*>(m_archive)->GetEntryInfo(name, &declared, nullptr) == PFILE_OK &&
             declared > cap) {
             tooBig = true;
+            result = PFILE_ERR_TOOBIG;
             return nullptr;
         }
     }
     PFile* file = nullptr;
-    const int status = m_archive->OpenEntry(name, PFILE_ACCESS_READ, PFILE_OPEN_EXISTING, &file);
-    if (status == PFILE_ERR_TOOBIG) tooBig = true;
-    if (status != PFILE_OK || !file) {
+    result = m_archive->OpenEntry(name, PFILE_ACCESS_READ, PFILE_OPEN_EXISTING, &file);
+    if (result == PFILE_ERR_TOOBIG) tooBig = true;
+    if (result != PFILE_OK || !file) {
+        if (result == PFILE_OK) result = PFILE_ERR_OPEN;
         delete file;
         return nullptr;
     }
     int64_t size = 0;
-    if (file->GetSize(&size) != PFILE_OK || size > cap) {
+    result = file->GetSize(&size);
+    if (result != PFILE_OK || size > cap) {
         tooBig = size > cap;
+        if (result == PFILE_OK) result = PFILE_ERR_TOOBIG;
         delete file;
         return nullptr;
     }
@@ -252,28 +258,38 @@ bool SkinSet::ReadMasterSection() {
 }
 
 bool SkinSet::ReadSideFiles() {
-    struct Side {
-        const char16_t* name;
-        std::string* text;
-    } sides[] = {{kShortDescriptionEntry, &m_shortDescription},
-                 {kLongDescriptionEntry, &m_longDescription},
-                 {kTagsEntry, &m_tags}};
-    for (const Side& side : sides) {
+    for (int i = 0; i < kSideFileCount; ++i) {
+        SideFile& side = m_sides[i];
         bool tooBig = false;
-        PFile* file = OpenEntryCapped(side.name, SKIN_MAX_TEXT_ENTRY, tooBig);
-        if (!file) {
-            if (!tooBig) continue;  // a missing side file reads as an empty text
-            AddError(ErrorOpening(side.name));
+        int status = PFILE_OK;
+        PFile* file = OpenEntryCapped(kSideFileNames[i], SKIN_MAX_TEXT_ENTRY, tooBig, &status);
+        if (!file && status == PFILE_ERR_NOTFOUND) continue;  // a missing side file reads as an empty text
+        if (tooBig) {
+            AddError(ErrorOpening(kSideFileNames[i]));
             return false;
         }
-        ReadAll(file, *side.text);
+        const bool read = file && ReadAll(file, side.text);
         delete file;
+        if (read) continue;
+        // The entry is there but its bytes do not read back (a failed check sum, a method that cannot
+        // be inflated): reported, shown as an empty text, and its stored bytes are kept so that a save
+        // writes them back unchanged instead of an empty text.
+        AddError(ErrorOpening(kSideFileNames[i]));
+        side.text.clear();
+        side.unreadable = true;
+        side.kept = m_archive->GetType() == PARCHIVE_TYPE_ZIP &&
+                    static_cast<PArchiveZip*>(m_archive)->ReadEntryRaw(kSideFileNames[i], SKIN_MAX_TEXT_ENTRY,
+                                                                      &side.stored) == PFILE_OK;
     }
     return true;
 }
 
 int SkinSet::Save(PArchiveZip* archive) {
     if (!m_loaded || !archive) return 1;
+    // A side file that did not read back and whose stored bytes could not be kept either is not
+    // replaced by an empty text: nothing is written until the text has been set anew.
+    for (const SideFile& side : m_sides)
+        if (side.unreadable && !side.kept) return PFILE_ERR_READ;
     int status = SkinSaveIniEntry(archive, m_masterEntry, m_config);
     if (status != PFILE_OK) return status;
 
@@ -282,15 +298,14 @@ int SkinSet::Save(PArchiveZip* archive) {
     for (uint32_t i = 0; i < m_screens.GetCount(); ++i)
         if ((status = GetScreen(i)->Save(archive)) != PFILE_OK) return status;
 
-    const struct {
-        const char16_t* name;
-        const std::string* text;
-    } sides[] = {{kShortDescriptionEntry, &m_shortDescription},
-                 {kLongDescriptionEntry, &m_longDescription},
-                 {kTagsEntry, &m_tags}};
-    for (const auto& side : sides) {
-        if (side.text->size() > UINT32_MAX) return PFILE_ERR_WRITE;
-        status = archive->WriteEntry(side.name, side.text->data(), static_cast<uint32_t>(side.text->size()));
+    for (int i = 0; i < kSideFileCount; ++i) {
+        const SideFile& side = m_sides[i];
+        if (side.unreadable) {
+            status = archive->AddEntryRaw(kSideFileNames[i], side.stored);
+        } else {
+            if (side.text.size() > UINT32_MAX) return PFILE_ERR_WRITE;
+            status = archive->WriteEntry(kSideFileNames[i], side.text.data(), static_cast<uint32_t>(side.text.size()));
+        }
         if (status != PFILE_OK) return status;
     }
 
@@ -328,12 +343,18 @@ void SkinSet::SetVersion(const PString& text) {
 PString SkinSet::GetTitle() const { return m_config.GetString(u"Title", m_masterSection.c_str()); }
 void SkinSet::SetTitle(const PString& text) { m_config.SetString(u"Title", text.c_str(), m_masterSection.c_str(), u""); }
 
-PString SkinSet::GetShortDescription() const { return Utf8ToWide(m_shortDescription.c_str()); }
-PString SkinSet::GetLongDescription() const { return Utf8ToWide(m_longDescription.c_str()); }
-PString SkinSet::GetTags() const { return Utf8ToWide(m_tags.c_str()); }
-void SkinSet::SetShortDescription(const PString& text) { m_shortDescription = WideToUtf8(text.c_str()).c_str(); }
-void SkinSet::SetLongDescription(const PString& text) { m_longDescription = WideToUtf8(text.c_str()).c_str(); }
-void SkinSet::SetTags(const PString& text) { m_tags = WideToUtf8(text.c_str()).c_str(); }
+PString SkinSet::GetShortDescription() const { return Utf8ToWide(m_sides[kShortDescription].text.c_str()); }
+PString SkinSet::GetLongDescription() const { return Utf8ToWide(m_sides[kLongDescription].text.c_str()); }
+PString SkinSet::GetTags() const { return Utf8ToWide(m_sides[kTags].text.c_str()); }
+void SkinSet::SetShortDescription(const PString& text) { SetSideText(kShortDescription, text); }
+void SkinSet::SetLongDescription(const PString& text) { SetSideText(kLongDescription, text); }
+void SkinSet::SetTags(const PString& text) { SetSideText(kTags, text); }
+
+void SkinSet::SetSideText(int index, const PString& text) {
+    // A text set anew replaces whatever an unreadable entry held.
+    m_sides[index] = SideFile();
+    m_sides[index].text = WideToUtf8(text.c_str()).c_str();
+}
 
 double SkinSet::GetAspectRatioX(bool either) const {
     const double x = m_config.GetDouble(u"DesiredAspectRatioX", m_masterSection.c_str());
@@ -437,6 +458,7 @@ void SkinSet::RemoveScreen(uint32_t index) {
         SwitchToNextScreen(PString(u"None"), true);
     }
     if (m_previous == screen) m_previous = nullptr;
+    if (m_valuesScreen == screen) m_valuesScreen = nullptr;
     delete screen;
 }
 
@@ -496,6 +518,7 @@ void SkinSet::SetValueCallback(int slot, YmbraCallbackFn function, void* userDat
 
 void SkinSet::Render(cairo_t* context, int width, int height) {
     if (!context) return;
+    UpdateShownValues();
     if (m_prerenderNeeded || width != m_lastWidth || height != m_lastHeight) {
         for (uint32_t i = 0; i < m_screens.GetCount(); ++i) {
             SkinScreen* screen = GetScreen(i);
@@ -574,8 +597,25 @@ bool SkinSet::SwitchToPreviousScreen(const PString& transitionName, bool wrap) {
 }
 
 void SkinSet::RefreshValues() {
-    if (m_player.GetState() != SKIN_PLAYER_SHOWING) return;
+    if (m_player.GetState() != SKIN_PLAYER_SHOWING) {
+        m_refreshPending = true;
+        return;
+    }
+    m_refreshPending = false;
     if (HasBackground()) m_background->UpdateValues();
     if (m_current) m_current->UpdateValues();
     if (HasForeground()) m_foreground->UpdateValues();
+}
+
+void SkinSet::UpdateShownValues() {
+    // Pulls happen after value changes, but a smoothed value only glides towards what it pulled while
+    // something moves the glide on: each frame does, until the glides have ended.
+    if (m_current != m_valuesScreen) {
+        if (m_current) m_current->UpdateValuesAtOnce();
+        m_valuesScreen = m_current;
+    }
+    if (m_refreshPending && m_player.GetState() == SKIN_PLAYER_SHOWING) RefreshValues();
+    if (HasBackground()) m_background->AdvanceGlides();
+    if (m_current) m_current->AdvanceGlides();
+    if (HasForeground()) m_foreground->AdvanceGlides();
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/parchive.h"
 #include "base/parray.h"
 #include "base/pinifile.h"
 #include "base/pstring.h"
@@ -41,7 +42,9 @@ public:
 
     // ---- Loading, saving, clearing ----
     // Loads the skin set from the archive (released before returning; deleted when owned). False
-    // with at least one message in the error list when the skin set is not usable.
+    // with at least one message in the error list when the skin set is not usable. A side file that
+    // is there but does not read back (a failed check sum) is reported and reads as empty, without
+    // failing the load.
     bool Load(PArchive* archive, const PString& masterEntry, const PString& masterSection, bool ownsArchive);
     bool IsLoaded() const { return m_loaded; }
     // Empties the model. It also ends the pointer capture, drops a transition and returns the player
@@ -50,7 +53,8 @@ public:
     void ReleaseArchive();
     // Writes the whole skin set into an archive opened for writing (which stays the caller's): 0, 1
     // when not loaded or there is no screen for the preview image, 7 for a failed write, or the
-    // archive's code.
+    // archive's code. A side file that did not read back at load is written as the bytes it was
+    // stored as; when even those could not be read, nothing is written and the result is 6.
     int Save(PArchiveZip* archive);
 
     // ---- Master configuration and texts ----
@@ -120,7 +124,10 @@ public:
     SkinScreen* LoadScreenFromSection(const PString& section, bool addToList, bool transparent);
 
     // ---- Playing ----
-    // One frame into the context at width x height pixels.
+    // One frame into the context at width x height pixels. The values shown are brought up to date
+    // first: a screen that became current pulls its values and shows them at once, a pull asked for
+    // while the player was not showing screens is made once it is, and the glides of smoothed values
+    // move on to the present, so that what is shown reaches what was set.
     void Render(cairo_t* context, int width, int height);
     bool OnPointer(int kind, int width, int height, int x, int y);
     bool OnKey(int hotKey);
@@ -128,7 +135,8 @@ public:
     bool SwitchToScreenById(const PString& id, const PString& transitionName);
     bool SwitchToNextScreen(const PString& transitionName, bool wrap);
     bool SwitchToPreviousScreen(const PString& transitionName, bool wrap);
-    // The shown dashboards pull their values (only while screens are shown).
+    // The shown dashboards pull their values while screens are shown; asked for in another state,
+    // the pull is made by the first frame that shows screens again.
     void RefreshValues();
 
     // ---- Members ----
@@ -148,8 +156,10 @@ private:
     bool ReadMasterSection();
     bool ReadSideFiles();
     // Opens an entry of the archive being read, refusing one whose declared or real size is beyond
-    // the cap (tooBig is then set); null when it cannot be opened or is refused.
-    PFile* OpenEntryCapped(const PString& name, int64_t cap, bool& tooBig);
+    // the cap (tooBig is then set); null when it cannot be opened or is refused, with the status of
+    // the failure in *status when given (14 for an entry that is not there).
+    PFile* OpenEntryCapped(const PString& name, int64_t cap, bool& tooBig, int* status = nullptr);
+    void SetSideText(int index, const PString& text);
     // The section that describes a list screen in the master configuration.
     PString ScreenSectionName(SkinScreen* screen) const;
     void RewriteScreenLines();
@@ -158,6 +168,8 @@ private:
     // Switches to the first playable screen after the current one going step (+1 or -1), wrapping
     // round to the far end when wrap is set; with no current screen, the first from that end.
     bool SwitchToPlayableScreen(const PString& transitionName, bool wrap, int step);
+    // The values step of Render.
+    void UpdateShownValues();
 
     PArchive* m_archive = nullptr;
     bool m_ownsArchive = false;
@@ -165,16 +177,25 @@ private:
     PIniFile m_config;
     PString m_masterEntry;
     PString m_masterSection;
-    // The side files' bytes exactly as read (a zero byte included).
-    std::string m_shortDescription;
-    std::string m_longDescription;
-    std::string m_tags;
+    // A side file: its bytes exactly as read (a zero byte included). An entry that is in the archive
+    // but does not read back is unreadable: its text is empty and, when kept, its stored bytes are
+    // written back unchanged by Save until the text is set anew.
+    struct SideFile {
+        std::string text;
+        bool unreadable = false;
+        bool kept = false;
+        PArchiveRawEntry stored;
+    };
+    enum { kShortDescription, kLongDescription, kTags, kSideFileCount };
+    SideFile m_sides[kSideFileCount];
     PArrayPtr m_screens;  // owned SkinScreen*
     bool m_prerenderNeeded = true;
     int m_lastWidth = -1;
     int m_lastHeight = -1;
     SkinScreen* m_current = nullptr;
     SkinScreen* m_previous = nullptr;
+    SkinScreen* m_valuesScreen = nullptr;  // the current screen as of the last frame's values step
+    bool m_refreshPending = false;         // a pull was asked for while screens were not shown
     SkinScreen* m_errorScreen = nullptr;
     PArrayString m_errors;
     SkinScreen* m_background = nullptr;

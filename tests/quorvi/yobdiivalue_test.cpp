@@ -312,6 +312,62 @@ TEST(DataValue, SmoothingNeedsTheHostAndIsNotDisabled) {
     }
 }
 
+TEST(DataValue, GlidesMoveOnWithoutAPullAndCanBeEnded) {
+    ManualClocks clocks;
+    uint64_t& now = ManualClocks::Monotonic();
+    Ymbraboard board;
+    Host host;
+    host.Install(board);
+    const uint64_t t = now;
+
+    // A pull starts the glide; AdvanceGlide alone carries it to the pulled number, and no further.
+    YmbraObdiiValue value = Bound(u"speed", YMBRA_VALUE_USER_NUMBER);
+    value.SetSmoothing(true, 500, true, 500);
+    host.userNumbers[u"speed"] = 0;
+    value.Update(&board);
+    now = t + 100;
+    host.userNumbers[u"speed"] = 80;
+    value.Update(&board);
+    EXPECT_EQ(value.GetNumber(), 0.0);
+    EXPECT_TRUE(value.IsGliding());
+    now = t + 150;
+    EXPECT_TRUE(value.AdvanceGlide());
+    EXPECT_DOUBLE_EQ(value.GetNumber(), 40.0);
+    now = t + 400;
+    EXPECT_TRUE(value.AdvanceGlide());
+    EXPECT_EQ(value.GetNumber(), 80.0);
+    EXPECT_FALSE(value.IsGliding());
+    EXPECT_FALSE(value.AdvanceGlide());
+
+    // Ended, the next pull is shown as it is.
+    host.userNumbers[u"speed"] = 20;
+    value.EndGlide();
+    value.Update(&board);
+    EXPECT_EQ(value.GetNumber(), 20.0);
+    EXPECT_FALSE(value.IsGliding());
+
+    // Where numbers are not smoothed, or the value is a text, AdvanceGlide leaves it alone.
+    struct Case {
+        bool host, disabled;
+        int32_t type;
+    } cases[] = {{false, false, YMBRA_VALUE_NUMBER}, {true, true, YMBRA_VALUE_NUMBER}, {true, false, YMBRA_VALUE_TEXT}};
+    for (const Case& c : cases) {
+        YmbraObdiiValue other = Bound(u"SAE.RPM", YMBRA_VALUE_NUMBER);
+        other.SetSmoothing(true, 0, true, 500);
+        now = t;
+        other.SetNumber(0, true);
+        now = t + 100;
+        other.SetNumber(100, true);
+        other.SetSmoothing(c.host, 0, true, 500);
+        other.SetSmoothingDisabled(c.disabled);
+        other.SetValueType(c.type);
+        const double before = other.GetNumber();
+        now = t + 400;
+        EXPECT_FALSE(other.AdvanceGlide()) << c.host << c.disabled << c.type;
+        EXPECT_EQ(other.GetNumber(), before);
+    }
+}
+
 TEST(DataValue, CopiesCarryTheSmootherAndSelfAssignmentKeepsAll) {
     ManualClocks clocks;
     YmbraObdiiValue value = Bound(u"X", 11);

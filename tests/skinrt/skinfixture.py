@@ -131,15 +131,18 @@ def text(ident, x, y, string="T"):
                      f"<text_brush><style>2</style>{_color(255, 255, 255)}</text_brush>")
 
 
-def linear_needle(ident, x0, y0, x1, y1, lo, hi):
-    """A linear needle from (x0, y0) to (x1, y1) over lo..hi, drawn as a thin bar."""
+def linear_needle(ident, x0, y0, x1, y1, lo, hi, value="X", value_type=4, smoothing=False, color=(90, 90, 90)):
+    """A linear needle from (x0, y0) to (x1, y1) over lo..hi, bound to the value (name and value type,
+    data smoothing off unless asked for), drawn as a thin bar of the colour."""
+    smooth = "no" if smoothing else "yes"
     return _obj(303, f"{_ident(ident)}<needle_type>1</needle_type><linear_type>0</linear_type>"
                      f"<linear_start_point><x>{x0}</x><y>{y0}</y></linear_start_point>"
                      f"<linear_end_point><x>{x1}</x><y>{y1}</y></linear_end_point>"
                      f"<linear_range_start>{lo}</linear_range_start><linear_range_end>{hi}</linear_range_end>"
-                     f"<needle_obdii_value><pid>X</pid><value_type>4</value_type><unit_system>1</unit_system>"
-                     f"<disable_data_smoothing>yes</disable_data_smoothing></needle_obdii_value>",
-                rect((x0 + x1) / 2, (y0 + y1) / 2, abs(x1 - x0) + 2, abs(y1 - y0) + 2, (90, 90, 90)))
+                     f"<needle_obdii_value><pid>{value}</pid><value_type>{value_type}</value_type>"
+                     f"<unit_system>1</unit_system><disable_data_smoothing>{smooth}</disable_data_smoothing>"
+                     f"</needle_obdii_value>",
+                rect((x0 + x1) / 2, (y0 + y1) / 2, abs(x1 - x0) + 2, abs(y1 - y0) + 2, color))
 
 
 def dashboard(*objects, background=(0, 0, 0)):

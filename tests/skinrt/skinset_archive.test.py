@@ -5,6 +5,7 @@ zipfile and unzip -t with the entry order and CRLF INI files, preview.png sizes 
 aspect-ratio rules, side files byte for byte, and a Save refused half-way."""
 import re
 import shutil
+import struct
 import subprocess
 import zipfile
 
@@ -191,6 +192,73 @@ with zipfile.ZipFile(hand2) as z:
     check(z.read("tags.txt") == b"", "absent tags written empty")
     prev = z.read("preview.png")
     check(pngcheck_ok(prev) and png_size(prev) == (100, 56), f"preview {png_size(prev)}")
+
+# ---- Side files whose bytes do not read back ----
+
+def patch_headers(src, name, entry, crc=None, flags=None):
+    """Copies the archive with the entry's check sum and/or flag bits replaced in both headers."""
+    data = bytearray(open(src, "rb").read())
+    target = entry.encode()
+    for sig, name_at, flags_at, crc_at, head in ((b"PK\x03\x04", 26, 6, 14, 30), (b"PK\x01\x02", 28, 8, 16, 46)):
+        pos = 0
+        while (pos := data.find(sig, pos)) >= 0:
+            n = struct.unpack_from("<H", data, pos + name_at)[0]
+            if data[pos + head:pos + head + n] == target:
+                if crc is not None:
+                    struct.pack_into("<I", data, pos + crc_at, crc)
+                if flags is not None:
+                    struct.pack_into("<H", data, pos + flags_at, flags)
+            pos += 4
+    out = path(name)
+    open(out, "wb").write(bytes(data))
+    return out
+
+
+def stored_form(archive, entry):
+    """(method, check sum, stored bytes) of an entry, read past zipfile's checks."""
+    with zipfile.ZipFile(archive) as z:
+        zi = z.getinfo(entry)
+    data = open(archive, "rb").read()
+    n, extra = struct.unpack_from("<HH", data, zi.header_offset + 26)
+    start = zi.header_offset + 30 + n + extra
+    return zi.compress_type, zi.CRC, data[start:start + zi.compress_size]
+
+
+side_text = "Beschreibung ✓ ".encode("utf-8") * 40
+for method in (zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED):
+    good = path("side_good.qvxs")
+    with zipfile.ZipFile(good, "w") as z:
+        z.writestr("brantovelis.ini", ini("[Brantovelis]", "Screen=S1", "[S1]", "IniFile=S1.ini",
+                                          "DashboardFile=S1.qvx"), zipfile.ZIP_DEFLATED)
+        z.writestr("S1.ini", ini("[Screen]", "ScreenId=S1"), zipfile.ZIP_DEFLATED)
+        z.writestr("S1.qvx", solid(RED), zipfile.ZIP_DEFLATED)
+        z.writestr("short_description.txt", b"kurz", zipfile.ZIP_DEFLATED)
+        z.writestr("long_description.txt", side_text, method)
+    bad = patch_headers(good, "side_crc.qvxs", "long_description.txt", crc=0x12345678)
+    d = info_dict(bad)
+    check(d.get("loaded") == "1" and d.get("error") == ["Error opening file long_description.txt."],
+          f"method {method}: a failed check sum is a load error, the set still loads: {d}")
+    status, out = resave(bad, "side_crc2.qvxs")
+    check(status == 0, f"method {method}: resave status {status}")
+    with zipfile.ZipFile(out) as z:
+        check(z.read("short_description.txt") == b"kurz", "the readable side file is written as read")
+        check(z.read("tags.txt") == b"", "the missing side file is written empty")
+    was, now = stored_form(bad, "long_description.txt"), stored_form(out, "long_description.txt")
+    if method == zipfile.ZIP_DEFLATED:
+        # Written back exactly as stored, damage included: the next load reports it again.
+        check(now == was, f"damaged deflated entry kept as stored: {now[:2]} vs {was[:2]}")
+        check(errors_of(out) == ["Error opening file long_description.txt."], f"still reported: {errors_of(out)}")
+    else:
+        with zipfile.ZipFile(out) as z:
+            check(z.read("long_description.txt") == side_text, "damaged stored entry keeps its bytes")
+        check(unzip_ok(out), "resave with the stored entry passes unzip -t")
+
+# An entry that cannot even be copied as stored (marked encrypted) makes the save refuse before writing.
+enc = patch_headers(path("side_good.qvxs"), "side_enc.qvxs", "short_description.txt", flags=1)
+check(errors_of(enc) == ["Error opening file short_description.txt."], f"encrypted side file: {errors_of(enc)}")
+status, out = resave(enc, "side_enc2.qvxs")
+with zipfile.ZipFile(out) as z:
+    check(status == 6 and z.namelist() == [], f"save refused with 6, nothing written: {status} {z.namelist()}")
 
 # ---- Brightness and aspect ratios ----
 

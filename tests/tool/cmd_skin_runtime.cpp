@@ -5,18 +5,25 @@
 //                                   brightness, aspect ratios, name, version, title
 //   resave IN OUT                   load, then save into a new archive; prints status=N
 //   image IN SCREENID W H OUT.png   RenderToImage of a list screen (-background, -foreground)
-//   play IN W H SCRIPT              runs a script of clock, frame, pointer, key and query commands
+//   play IN W H SCRIPT              runs a script of clock, frame, pointer, key and query commands,
+//                                   with the value callbacks of the preview window installed and the
+//                                   values pulled after loading, as the preview does; clock lines at
+//                                   the start of the script set the clock before the skin set loads
 #include <cairo.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/parchive.h"
 #include "base/pfile.h"
 #include "base/putil.h"
 #include "cmd_skin.h"
 #include "pgraphics/pgimage.h"
+#include "quorvi/ydash.h"
+#include "quorvi/yobdiivalue.h"
+#include "quorvi/yobject.h"
 #include "skinrt/skindefault.h"
 #include "skinrt/skinhotkey.h"
 #include "skinrt/skinscreen.h"
@@ -175,6 +182,24 @@ int Image(int argc, char** argv) {
 
 // ---- play ----
 
+// The preview window's value callbacks: the skin set's internal value store answers.
+const char16_t* PreviewText(const char16_t* name, int32_t type, int32_t units, void* user) {
+    return static_cast<SkinSet*>(user)->GetValueStore().GetValueText(name, type, units);
+}
+double PreviewNumber(const char16_t* name, int32_t type, int32_t units, void* user) {
+    return static_cast<SkinSet*>(user)->GetValueStore().GetValueNumber(name, type, units);
+}
+
+// The data value of the first object with the id on the current, foreground or background screen.
+YmbraObdiiValue* ShownValue(SkinSet& skinSet, const std::string& id) {
+    SkinScreen* screens[] = {skinSet.GetCurrentScreen(), skinSet.GetForeground(), skinSet.GetBackground()};
+    for (SkinScreen* screen : screens) {
+        YmbraObject* object = screen ? DashFindObject(screen->GetDashboard(), Wide(id)) : nullptr;
+        if (object && object->GetObdiiValue()) return object->GetObdiiValue();
+    }
+    return nullptr;
+}
+
 struct Player {
     SkinSet& skinSet;
     int width;
@@ -240,6 +265,10 @@ struct Player {
             out += IdOf(skinSet.GetCurrentScreen()) + "\n";
         } else if (command == "brightness") {
             out += Number(skinSet.GetValueStore().GetBrightness()) + "\n";
+        } else if (command == "value") {
+            // The number an object's data value shows now (no pull is made).
+            YmbraObdiiValue* value = ShownValue(skinSet, args);
+            out += (value ? Number(value->GetNumber()) : std::string("-")) + "\n";
         } else if (command == "unum") {
             out += Number(skinSet.GetUserValues().GetNumber(Wide(args).c_str())) + "\n";
         } else if (command == "utext") {
@@ -260,23 +289,32 @@ int Play(int argc, char** argv) {
     if (!ParseSize(argv[1], width) || !ParseSize(argv[2], height)) return Usage("W and H: 1 to 100000");
     std::string script;
     if (!qvtool::ReadFile(argv[3], script)) return Fail(std::string("cannot read ") + argv[3]);
-    SkinSet skinSet;
-    int status = 0;
-    if (!LoadSkinSet(argv[0], skinSet, status)) return status;
-    Player player{skinSet, width, height, std::string()};
-    size_t start = 0;
-    int number = 0;
-    while (start < script.size()) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < script.size();) {
         size_t end = script.find('\n', start);
         if (end == std::string::npos) end = script.size();
-        std::string line = script.substr(start, end - start);
+        lines.push_back(script.substr(start, end - start));
+        if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
         start = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        status = player.Run(line, number);
-        if (status != 0) break;
     }
+    SkinSet skinSet;
+    Player player{skinSet, width, height, std::string()};
+    int status = 0;
+    size_t next = 0;
+    auto run = [&](size_t i) {
+        const std::string& line = lines[i];
+        return line.empty() || line[0] == '#' ? 0 : player.Run(line, static_cast<int>(i) + 1);
+    };
+    for (; next < lines.size() && (lines[next].empty() || lines[next][0] == '#' ||
+                                    lines[next].compare(0, 6, "clock ") == 0);
+         ++next)
+        if ((status = run(next)) != 0) return status;
+    if (!LoadSkinSet(argv[0], skinSet, status)) return status;
+    skinSet.SetValueCallback(1, reinterpret_cast<YmbraCallbackFn>(&PreviewText), &skinSet);
+    skinSet.SetValueCallback(2, reinterpret_cast<YmbraCallbackFn>(&PreviewNumber), &skinSet);
+    skinSet.RefreshValues();
+    for (; next < lines.size(); ++next)
+        if ((status = run(next)) != 0) break;
     std::fwrite(player.out.data(), 1, player.out.size(), stdout);
     std::fflush(stdout);
     PClearTestClock();
