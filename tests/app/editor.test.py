@@ -7,15 +7,16 @@ once. The real input needs a display of its own (other tests' windows must not c
 private Xvfb when there is one, else $DISPLAY; without a display or xdotool only the argument checks
 run."""
 import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
+import xsession as xs
+from xsession import check, failures
+
 QVTOOL = os.environ["QVTOOL"]
-failures = []
 tmp = tempfile.mkdtemp(prefix="qveditor.", dir=os.environ.get("TMPDIR"))
 ENV = dict(os.environ)
 ENV["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=0"
@@ -26,63 +27,19 @@ def private_display():
     """Starts an X server of our own; its process, or None when none could be started."""
     if not shutil.which("Xvfb"):
         return None
-    r, w = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    deadline = time.time() + 10
-    while not number.endswith(b"\n") and time.time() < deadline:
-        ready, _, _ = select.select([r], [], [], 0.5)
-        if ready:
-            chunk = os.read(r, 16)
-            if not chunk:
-                break
-            number += chunk
-    os.close(r)
-    if not number.strip():
-        proc.kill()
-        proc.wait()
+    try:
+        proc, ENV["DISPLAY"] = xs.start_x("1280x1024x24", timeout=10)
+    except SystemExit:
         return None
-    ENV["DISPLAY"] = ":" + number.decode().strip()
     return proc
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
 
 
 def path(name):
     return os.path.join(tmp, name)
 
 
-class Editor:
-    def __init__(self, *args):
-        self.errors = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([QVTOOL, "editor", *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=self.errors, env=ENV, text=True, bufsize=1)
-
-    def ask(self, command):
-        self.proc.stdin.write(command + "\n")
-        self.proc.stdin.flush()
-        lines = []
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError(f"editor ended while answering {command!r}")
-            line = line.rstrip("\n")
-            if line == "end":
-                return lines
-            lines.append(line)
-
-    def finish(self, timeout=20):
-        out, _ = self.proc.communicate(timeout=timeout)
-        if self.proc.returncode != 0:
-            self.errors.seek(0)
-            print(self.errors.read().decode(errors="replace")[-4000:], file=sys.stderr)
-        return self.proc.returncode, out
+def Editor(*args):
+    return xs.LineClient([QVTOOL, "editor", *args], ENV)
 
 
 def xdotool(*args):
@@ -146,9 +103,8 @@ def run_checks():
     check(size == "size 400 300", f"canvas after size-canvas: {size}")
     check(ed.ask("nonsense")[0].startswith("error"), "unknown commands get an error line")
     check(ed.ask("dialog") == ["none"], "no list editor dialog is open")
-    ed.proc.stdin.write("quit\n")
-    ed.proc.stdin.flush()
-    code, out = ed.finish()
+    ed.send("quit")
+    code, out = ed.finish(20)
     check(code == 0 and out == "", f"standalone quit: exit {code}, output {out!r}")
 
     # ---- Embedded: Reset Dashboard, then the close asks and Yes saves into the memory file ----
@@ -163,12 +119,11 @@ def run_checks():
         time.sleep(0.5)
         keys(None, "Down", "Return")  # "Reset Dashboard", the first item of the File menu
         if check(wait_window("Quorvi Editor - \\[Main Screen \\*\\]") is not None, "reset marks the dashboard"):
-            ed.proc.stdin.write("quit\n")
-            ed.proc.stdin.flush()
+            ed.send("quit")
             prompt = wait_window("Save Changes\\?")
             if check(prompt is not None, "closing a modified dashboard asks first"):
                 keys(prompt, "Return")  # Yes is the default button
-    code, out = ed.finish()
+    code, out = ed.finish(20)
     check(code == 0 and out.splitlines()[-1:] == ["saved=1"], f"embedded save: exit {code}, output {out!r}")
     p = subprocess.run([QVTOOL, "dash", "load", path("out.qvx")], capture_output=True, text=True, env=ENV)
     check(p.returncode == 0 and "code=0" in p.stdout, f"saved memory file decodes: {p.stdout!r} {p.stderr!r}")
@@ -176,9 +131,8 @@ def run_checks():
     # ---- Embedded: closing without changes saves nothing and writes no OUT ----
     ed = Editor("--embedded", path("in.qvx"), path("out2.qvx"), "Other")
     check(len(ed.ask("tree")) == 3, "embedded tree")
-    ed.proc.stdin.write("quit\n")
-    ed.proc.stdin.flush()
-    code, out = ed.finish()
+    ed.send("quit")
+    code, out = ed.finish(20)
     check(code == 0 and out.splitlines()[-1:] == ["saved=0"], f"unchanged close: {code} {out!r}")
     check(not os.path.exists(path("out2.qvx")), "OUT is written only when saved")
 
@@ -195,7 +149,7 @@ def run_checks():
         box = wait_window("Error$")
         if check(box is not None, "a cancelled password prompt ends in the invalid password box"):
             keys(box, "Return")
-    code, out = ed.finish()
+    code, out = ed.finish(20)
     check(code == 0 and out.splitlines()[-1:] == ["saved=0"], f"locked dashboard: {code} {out!r}")
     check(not os.path.exists(path("out3.qvx")), "nothing written for a locked dashboard")
 

@@ -5,12 +5,14 @@ point pick started from the property grid; the menu keys work while the canvas h
 property grid's label column fits its labels from the first showing on. The stacking order is the
 window manager's (_NET_CLIENT_LIST_STACKING, bottom first)."""
 import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+import xsession as xs
+from xsession import check, failures
 
 if not shutil.which("Xvfb") or not shutil.which("xdotool") or not shutil.which("openbox") or not shutil.which("xprop"):
     print("SKIP: Xvfb, xdotool, xprop or openbox missing")
@@ -18,41 +20,14 @@ if not shutil.which("Xvfb") or not shutil.which("xdotool") or not shutil.which("
 
 QVTOOL = os.environ["QVTOOL"]
 tmp = tempfile.mkdtemp(prefix="qveditorwm.", dir=os.environ.get("TMPDIR"))
-failures = []
 procs = []
 TOOLS = ["Dashboard Object View", "Dashboard Object Properties", "XY Pos", "Needle Tester"]
 
 
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def start_x():
-    r, w = os.pipe()
-    x = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                         pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    procs.append(x)
-    number = b""
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([r], [], [], 20)
-        if not ready:
-            raise SystemExit("Xvfb did not start")
-        chunk = os.read(r, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(r)
-    return ":" + number.decode().strip()
-
-
-ENV = dict(os.environ, DISPLAY=start_x(), XDG_CONFIG_HOME=os.path.join(tmp, "config"), HOME=os.path.join(tmp, "home"),
-           ASAN_OPTIONS="detect_leaks=0", NO_AT_BRIDGE="1", GTK_A11Y="none", GSETTINGS_BACKEND="memory",
-           XDG_DATA_HOME=os.path.join(tmp, "data"), XDG_CACHE_HOME=os.path.join(tmp, "cache"))
-os.makedirs(ENV["HOME"])
-procs.append(subprocess.Popen(["openbox"], env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+xserver, DISPLAY = xs.start_x("1920x1080x24")
+procs.append(xserver)
+ENV = xs.gui_env(DISPLAY, tmp, "detect_leaks=0")
+procs.append(xs.start_openbox(ENV))
 
 
 def xdo(*args):
@@ -97,24 +72,10 @@ def tools_above_frame(what, names=TOOLS):
                                      f"(stacking {[xdo('getwindowname', w) for w in stacking()]})")
 
 
-class Editor:
-    def __init__(self):
-        self.proc = subprocess.Popen([QVTOOL, "editor"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, env=ENV, text=True, bufsize=1)
-        procs.append(self.proc)
-
-    def ask(self, command):
-        self.proc.stdin.write(command + "\n")
-        self.proc.stdin.flush()
-        lines = []
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError(f"editor ended while answering {command!r}")
-            line = line.rstrip("\n")
-            if line == "end":
-                return lines
-            lines.append(line)
+def Editor():
+    ed = xs.LineClient([QVTOOL, "editor"], ENV)
+    procs.append(ed.proc)
+    return ed
 
 
 def click(x, y):
@@ -243,14 +204,7 @@ try:
 except Exception as e:  # noqa: BLE001 - any failure of the driver is a failed check
     failures.append(f"driver: {e!r}")
 finally:
-    for p in reversed(procs):
-        if p.poll() is not None:
-            continue
-        p.terminate()
-        try:
-            p.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            p.kill()
+    xs.stop(procs)
     shutil.rmtree(tmp, ignore_errors=True)
 for f in failures:
     print("FAIL:", f)

@@ -7,7 +7,6 @@ manager of their own, driven with real key strokes (xdotool):
   password ("Invalid Password!", the editor closes and saves nothing), then the right one (the editor
   opens the dashboard)."""
 import os
-import select
 import shutil
 import subprocess
 import sys
@@ -15,43 +14,18 @@ import tempfile
 import time
 import zipfile
 
+import xsession as xs
+from xsession import check, failures
+
 QVTOOL = os.environ["QVTOOL"]
 SCREEN = (1280, 1024)
-failures = []
 procs = []
 tools = []
 tmp = tempfile.mkdtemp(prefix="qvprompts.", dir=os.environ.get("TMPDIR"))
 
 
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
 def path(name):
     return os.path.join(tmp, name)
-
-
-def start_x():
-    r, w = os.pipe()
-    x = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
-                         pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    procs.append(x)
-    number = b""
-    deadline = time.time() + 20
-    while not number.endswith(b"\n") and time.time() < deadline:
-        ready, _, _ = select.select([r], [], [], 0.5)
-        if ready:
-            chunk = os.read(r, 16)
-            if not chunk:
-                break
-            number += chunk
-    os.close(r)
-    if not number.strip():
-        raise SystemExit("Xvfb did not start")
-    return ":" + number.decode().strip()
 
 
 def xdo(*args):
@@ -98,42 +72,19 @@ def type_text(window, text):
     xdo("type", "--delay", "30", text)
 
 
-class Tool:
-    """A qvtool subcommand answering line commands; each answer ends with "end"."""
+class Tool(xs.LineClient):
+    """A qvtool subcommand answering line commands; its error output is checked for sanitizer reports."""
 
     def __init__(self, *args):
-        self.errors = open(path("stderr-%d.txt" % len(tools)), "w+b")
-        self.p = subprocess.Popen([QVTOOL, *args], env=ENV, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  stderr=self.errors, text=True, bufsize=1)
-        tools.append(self.p)
-
-    def stderr(self):
-        self.errors.seek(0)
-        return self.errors.read().decode("utf-8", "replace")
-
-    def ask(self, command):
-        self.p.stdin.write(command + "\n")
-        self.p.stdin.flush()
-        lines = []
-        while True:
-            line = self.p.stdout.readline()
-            if not line:
-                raise RuntimeError(f"qvtool ended while answering {command!r}: {self.stderr()[-800:]}")
-            line = line.rstrip("\n")
-            if line == "end":
-                return lines
-            lines.append(line)
+        super().__init__([QVTOOL, *args], ENV)
+        tools.append(self.proc)
 
     def finish(self, timeout=30):
-        try:
-            out, _ = self.p.communicate(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            self.p.kill()
-            out, _ = self.p.communicate()
-            check(False, f"qvtool {self.p.args[1]} did not end")
+        code, out = super().finish(timeout)
+        check(not self.timed_out, f"qvtool {self.proc.args[1]} did not end")
         err = self.stderr()
         check("Sanitizer" not in err and "runtime error" not in err, f"sanitizer report: {err[-800:]}")
-        return self.p.returncode, out
+        return code, out
 
 
 def fits(window, what):
@@ -215,8 +166,7 @@ def password_prompts():
         check(find_window("^Error$", timeout=0.5) is None, "no error box after the right password")
         tree = editor.ask("tree")
         check(len(tree) == 1 and tree[0].startswith("0\tDashboard\t"), f"the protected dashboard's tree {tree}")
-        editor.p.stdin.write("quit\n")
-        editor.p.stdin.flush()
+        editor.send("quit")
     code, out = editor.finish()
     check(code == 0 and out.splitlines()[-1:] == ["saved=0"], f"right password: exit {code}, output {out!r}")
 
@@ -226,12 +176,10 @@ if not shutil.which("Xvfb") or not shutil.which("xdotool") or not shutil.which("
     sys.exit(0)
 
 try:
-    DISPLAY = start_x()
-    ENV = dict(os.environ, DISPLAY=DISPLAY, XDG_CONFIG_HOME=path("config"), HOME=path("home"),
-               ASAN_OPTIONS="detect_leaks=0:abort_on_error=0", NO_AT_BRIDGE="1", GTK_A11Y="none",
-               GSETTINGS_BACKEND="memory", XDG_DATA_HOME=path("data"), XDG_CACHE_HOME=path("cache"))
-    os.makedirs(path("home"))
-    procs.append(subprocess.Popen(["openbox"], env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+    xserver, DISPLAY = xs.start_x("%dx%dx24" % SCREEN)
+    procs.append(xserver)
+    ENV = xs.gui_env(DISPLAY, tmp, "detect_leaks=0:abort_on_error=0")
+    procs.append(xs.start_openbox(ENV))
     time.sleep(0.5)
     hostile_skin_set()
     password_prompts()
@@ -242,12 +190,7 @@ finally:
         if p.poll() is None:
             p.kill()
             p.wait()
-    for p in reversed(procs):
-        p.terminate()
-        try:
-            p.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            p.kill()
+    xs.stop(procs)
     shutil.rmtree(tmp, ignore_errors=True)
 
 for f in failures:

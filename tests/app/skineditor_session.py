@@ -7,26 +7,8 @@ import subprocess
 import time
 
 import skinfixture as fx
+import xsession as xs
 from skinfixture import check, path
-
-
-def _start_x(size):
-    r, w = os.pipe()
-    x = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", size, "-nolisten", "tcp"], pass_fds=(w,),
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(w)
-    number = b""
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([r], [], [], 20)
-        if not ready:
-            x.kill()
-            raise SystemExit("Xvfb did not start")
-        chunk = os.read(r, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(r)
-    return x, ":" + number.decode().strip()
 
 
 class Session:
@@ -34,15 +16,10 @@ class Session:
 
     def __init__(self, size="1600x1000x24"):
         self.procs = []
-        x, self.display = _start_x(size)
+        x, self.display = xs.start_x(size)
         self.procs.append(x)
-        for folder in ("home", "config", "data", "cache"):
-            os.makedirs(path(folder), exist_ok=True)
-        self.env = dict(os.environ, DISPLAY=self.display, XDG_CONFIG_HOME=path("config"), HOME=path("home"),
-                        ASAN_OPTIONS="detect_leaks=0", NO_AT_BRIDGE="1", GTK_A11Y="none",
-                        GSETTINGS_BACKEND="memory", XDG_DATA_HOME=path("data"), XDG_CACHE_HOME=path("cache"))
-        self.procs.append(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL))
+        self.env = xs.gui_env(self.display, fx.TMP, "detect_leaks=0")
+        self.procs.append(xs.start_openbox(self.env))
         time.sleep(0.5)
 
     def xdo(self, *args, timeout=30):
@@ -103,12 +80,7 @@ class Session:
             time.sleep(0.5)
 
     def close(self):
-        for p in reversed(self.procs):
-            p.terminate()
-            try:
-                p.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                p.kill()
+        xs.stop(self.procs)
 
 
 class App:
