@@ -21,8 +21,10 @@ def start_x(size, timeout=20):
     """Starts Xvfb with one screen of size ("1280x1024x24"); returns (process, display). Raises SystemExit
     when it did not report its display in time."""
     r, w = os.pipe()
-    x = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", size, "-nolisten", "tcp"], pass_fds=(w,),
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # -noreset: by default the server resets when its last client leaves, and a program connecting during
+    # the reset is refused (the checks start and end many programs in turn).
+    x = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", size, "-nolisten", "tcp", "-noreset"],
+                         pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(w)
     number = b""
     deadline = time.time() + timeout

@@ -44,7 +44,7 @@ if os.path.exists(GUI_TESTS):
     late.append(subprocess.Popen([GUI_TESTS, "--gtest_filter=NoSuchTest"], env=env_for(n), stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE))
 time.sleep(2.5)
-xserver = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+xserver = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 try:
     for p in late:
