@@ -4,6 +4,10 @@
 //   SkinSet_Save            SkinSet::Save into a new archive file (every dashboard written, preview);
 //   SkinSet_PythonZipfile   Python's zipfile reading every entry of the same archive (read_ms) and
 //                           writing them into a new deflated archive (write_ms), in the same run;
+//   SkinSet_ResaveVsPython  whole processes, 7 rounds taken in turn: `qvtool skin resave` of the
+//                           archive (qvtool_ms) against `python3 -c` reading every entry with zipfile
+//                           and writing them all deflated (python_ms), medians, and their ratio
+//                           (needs qvtool, built with the tests);
 //   SkinSet_Render/...      SkinSet::Render per frame at 800 x 480: while showing a screen, and in the
 //                           middle of a CrossFade and a RoundShutter (frames at set clock times, the
 //                           transition's first frame, which takes both pictures, reported as start_ms);
@@ -13,8 +17,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -171,6 +180,70 @@ void PythonZipfile(benchmark::State& state) {
     state.counters["write_ms"] = write;
 }
 
+// Runs the program with the arguments (its output to /dev/null); the wall time in ms from its start
+// to its end, or -1 when it cannot be started or does not exit with status 0.
+double TimedRun(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    const double ms = Ms(std::chrono::steady_clock::now() - start);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void ResaveVsPython(benchmark::State& state) {
+#ifndef QV_BENCH_QVTOOL
+    return state.SkipWithError("qvtool is not built (configure with QV_TESTS=ON)");
+#else
+    if (ArchivePath().empty()) return state.SkipWithError("cannot write the archive");
+    const std::string toolOut = TempDir() + "/qvbench-skinset-resave.qvxs";
+    const std::string pyOut = TempDir() + "/qvbench-skinset-rewrite.qvxs";
+    const std::vector<std::string> tool = {QV_BENCH_QVTOOL, "skin", "resave", ArchivePath(), toolOut};
+    const std::vector<std::string> python = {
+        "python3", "-c",
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+        "    data = [(n, z.read(n)) for n in z.namelist()]\n"
+        "with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    for n, d in data:\n"
+        "        z.writestr(n, d)\n",
+        ArchivePath(), pyOut};
+    double toolMs = 0, pyMs = 0;
+    for (auto _ : state) {
+        std::vector<double> toolTimes, pyTimes;
+        for (int round = 0; round < 7; ++round) {
+            toolTimes.push_back(TimedRun(tool));
+            pyTimes.push_back(TimedRun(python));
+            if (toolTimes.back() < 0) return state.SkipWithError("qvtool skin resave failed");
+            if (pyTimes.back() < 0) return state.SkipWithError("python3 zipfile failed");
+        }
+        toolMs = Median(toolTimes);
+        pyMs = Median(pyTimes);
+        state.SetIterationTime(toolMs / 1000.0);
+    }
+    state.counters["qvtool_ms"] = toolMs;
+    state.counters["python_ms"] = pyMs;
+    state.counters["ratio"] = pyMs > 0 ? toolMs / pyMs : 0;
+#endif
+}
+
 // Frames at 800 x 480: while showing (effect empty), or inside a transition of that name.
 void Render(benchmark::State& state, const char16_t* effect) {
     SkinSet set;
@@ -242,6 +315,8 @@ void Thumbnails(benchmark::State& state) {
 BENCHMARK(Load)->Name("SkinSet_Load/20screens")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Save)->Name("SkinSet_Save/20screens")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(PythonZipfile)->Name("SkinSet_PythonZipfile/20screens")->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(ResaveVsPython)->Name("SkinSet_ResaveVsPython/20screens")->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(Showing)->Name("SkinSet_Render/Showing/800x480")->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(200);

@@ -3,6 +3,7 @@
 #include "base/parchive.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +15,10 @@ namespace {
 constexpr uint32_t kCopyPiece = 4096;
 constexpr uint32_t kExtractPiece = 8192;
 constexpr zip_uint32_t kDeflateLevel = 6;
+// Entries of at least this many bytes are probed (at most kProbeBytes of their start) for data that
+// deflating cannot shrink.
+constexpr int64_t kProbeFrom = 4096;
+constexpr uLong kProbeBytes = 16384;
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
@@ -326,6 +331,42 @@ zip_int64_t RawEntryCallback(void* userdata, void* data, zip_uint64_t length, zi
     }
 }
 
+// Whether the start of the bytes shrinks by less than 3 % at zlib's fastest level: data that are
+// compressed already (a dashboard container, a PNG), which no level would make smaller.
+bool LooksCompressed(const uint8_t* data, int64_t size) {
+    if (size < kProbeFrom) return false;
+    const uLong probe = size < static_cast<int64_t>(kProbeBytes) ? static_cast<uLong>(size) : kProbeBytes;
+    uLongf packed = compressBound(probe);
+    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[packed]);
+    if (!out || compress2(out.get(), &packed, data, probe, 1) != Z_OK) return false;
+    return packed * 100 >= probe * 97;
+}
+
+// The bytes as a deflate stream of stored blocks (still the deflate method, which every reader
+// inflates), with their check sum: a copy instead of a search that finds nothing. False when zlib
+// fails or the bytes are too many for one pass.
+bool DeflateStored(const uint8_t* data, int64_t size, PArchiveRawEntry* entry) {
+    if (size < 0 || static_cast<uint64_t>(size) > UINT32_MAX) return false;
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    if (deflateInit2(&zs, 0, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    std::string out;
+    out.resize(deflateBound(&zs, static_cast<uLong>(size)));
+    zs.next_in = const_cast<Bytef*>(data);
+    zs.avail_in = static_cast<uInt>(size);
+    zs.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    zs.avail_out = static_cast<uInt>(out.size());
+    const bool ended = deflate(&zs, Z_FINISH) == Z_STREAM_END;
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    if (!ended) return false;
+    entry->data.swap(out);
+    entry->method = ZIP_CM_DEFLATE;
+    entry->crc = static_cast<uint32_t>(crc32_z(0, data, static_cast<z_size_t>(size)));
+    entry->size = size;
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -594,6 +635,14 @@ int PArchiveZip::AddEntry(const std::string& name, uint8_t* block, int64_t size)
         std::free(block);
         return PFILE_ERR_EXISTS;
     }
+    // Bytes that deflating cannot shrink go in as stored deflate blocks, made here at once.
+    if (LooksCompressed(block, size)) {
+        PArchiveRawEntry stored;
+        if (DeflateStored(block, size, &stored)) {
+            std::free(block);
+            return AddRaw(name, std::move(stored));
+        }
+    }
     // libzip frees the block once the archive is written.
     zip_source_t* source = zip_source_buffer(m_zip, block, static_cast<zip_uint64_t>(size), 1);
     if (!source) {
@@ -792,9 +841,14 @@ int PArchiveZip::AddEntryRaw(const PString& name, const PArchiveRawEntry& entry)
     for (PArchiveZipFile* open : m_entryFiles) {
         if (EqualNoCase(open->m_name.c_str(), utf8)) return PFILE_ERR_EXISTS;
     }
+    PArchiveRawEntry copy = entry;
+    return AddRaw(utf8, std::move(copy));
+}
+
+int PArchiveZip::AddRaw(const std::string& utf8, PArchiveRawEntry&& entry) {
     RawEntrySource* raw = new (std::nothrow) RawEntrySource();
     if (!raw) return PFILE_ERR_NOMEM;
-    raw->entry = entry;
+    raw->entry = std::move(entry);
     zip_error_init(&raw->error);
     zip_source_t* source = zip_source_function(m_zip, &RawEntryCallback, raw);
     if (!source) {
@@ -802,13 +856,14 @@ int PArchiveZip::AddEntryRaw(const PString& name, const PArchiveRawEntry& entry)
         delete raw;
         return PFILE_ERR_ZIP;
     }
+    const int rawMethod = raw->entry.method;
     // From here the source owns the copy (freed through ZIP_SOURCE_FREE).
     const zip_int64_t index = zip_file_add(m_zip, utf8.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
         return PFILE_ERR_ZIP;
     }
-    if (entry.method == ZIP_CM_STORE &&
+    if (rawMethod == ZIP_CM_STORE &&
         zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel) != 0) {
         zip_delete(m_zip, static_cast<zip_uint64_t>(index));
         return PFILE_ERR_ZIP;

@@ -61,7 +61,8 @@ public:
 };
 
 // The file of an entry being written: collects the bytes in memory and adds them to its archive as a
-// deflated entry when closed (or deleted). It cannot be read.
+// deflated entry when closed (or deleted); bytes that do not shrink (compressed already) go in as
+// stored deflate blocks, which costs no search. It cannot be read.
 class PArchiveZipFile : public PFile {
 public:
     PArchiveZipFile();
@@ -129,6 +130,8 @@ protected:
     int64_t FindEntry(const std::string& name);
     // Adds a deflated entry holding size bytes of block (malloc'd, taken over in every case).
     int AddEntry(const std::string& name, uint8_t* block, int64_t size);
+    // Adds an entry holding stored bytes (AddEntryRaw), the name already checked.
+    int AddRaw(const std::string& name, PArchiveRawEntry&& entry);
     void ForgetEntryFile(PArchiveZipFile* file);
     int ExtractEntry(int64_t index, PFile** file);
 

@@ -285,6 +285,16 @@ int PXml::DecodeChildBlob(PXmlNode parent, const char16_t* name, uint32_t limit,
     return 1;
 }
 
+int PXml::GetChildBlobText(PXmlNode parent, const char16_t* name, int codec, std::string& text) {
+    text.clear();
+    PXmlNode element = parent ? FindChildElement(parent, name) : nullptr;
+    PXmlAttribute attribute = element ? FindAttribute(element, u"encoding_type") : nullptr;
+    if (!attribute || ParseInt(GetAttributeValue(attribute)) != codec) return 0;
+    const char* encoded = GetElementTextUtf8(element);
+    if (encoded) text = encoded;
+    return 1;
+}
+
 int PXml::GetChildBlob(PXmlNode parent, const char16_t* name, void* destination, uint32_t capacity) {
     uint8_t* decoded = nullptr;
     uint32_t size = 0;

@@ -18,6 +18,7 @@
 // are refused; blobs are decoded only up to their declared size and copied only into room that holds
 // them.
 #include <cstdint>
+#include <string>
 
 #include "base/parray.h"
 #include "base/pstring.h"
@@ -170,6 +171,9 @@ public:
     virtual int GetChildBlob(PXmlNode parent, const char16_t* name, void* destination, uint32_t capacity);
     // The declared size (data_blob_size); 0 when the parent, the child or the attribute is missing.
     virtual int64_t GetChildBlobSize(PXmlNode parent, const char16_t* name);
+    // The blob's encoded text as it stands in the document (UTF-8), when the child is there and its
+    // encoding_type is the given codec: 1, else 0 with the text emptied.
+    int GetChildBlobText(PXmlNode parent, const char16_t* name, int codec, std::string& text);
 
     // ---- Typed attribute accessors ----
     virtual int GetAttributeText(PXmlNode node, const char16_t* name, char16_t* out);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <climits>
 #include <cstdlib>
@@ -414,22 +415,59 @@ TiXmlElement* XmlSetChildBool(TiXmlNode* parent, const char16_t* name, bool valu
     return XmlSetChildText(parent, name, ModeText(value ? "yes" : "no").Get());
 }
 
-int XmlSetChildBlob(TiXmlNode* parent, const char16_t* name, const void* data, uint32_t size) {
-    if (!parent) return 0;
+namespace {
+
+// A new blob element with its two attributes; null without memory.
+TiXmlElement* NewBlobElement(const char16_t* name, uint32_t size) {
     TiXmlElement* element = XmlNewElement(name);
-    if (!element) return 0;
+    if (!element) return nullptr;
     char digits[16];
     std::snprintf(digits, sizeof digits, "%u", static_cast<unsigned>(size));
     element->SetAttribute(XML_BLOB_SIZE_ATTRIBUTE, digits);
     std::snprintf(digits, sizeof digits, "%d", XML_BLOB_CODEC);
     element->SetAttribute(XML_BLOB_CODEC_ATTRIBUTE, digits);
+    return element;
+}
+
+// The blob codec's two stages: a zlib stream of the bytes, then base64 (a C text). The blobs are
+// mostly picture pixels, whose repeating rows send zlib's default level down long match chains for
+// next to no gain: level 4 makes nearly the same size in a fraction of the time there, and never
+// takes longer. Any level reads back the same.
+int EncodeBlob(const uint8_t* bytes, uint32_t size, uint8_t** encoded, uint32_t* encodedLength) {
+    const uLong bound = compressBound(size);
+    uint8_t* packed = static_cast<uint8_t*>(std::malloc(bound ? bound : 1));
+    if (!packed) return PCODEC_ERR_FAILED;
+    uLongf packedLength = bound;
+    int result = compress2(packed, &packedLength, bytes, size, 4) == Z_OK ? PCODEC_OK : PCODEC_ERR_FAILED;
+    if (result == PCODEC_OK && packedLength > UINT32_MAX) result = PCODEC_ERR_FAILED;
+    if (result == PCODEC_OK)
+        result = EncodeBuffer(packed, static_cast<uint32_t>(packedLength), encoded, encodedLength, PCODEC_BASE64);
+    std::free(packed);
+    return result;
+}
+
+}  // namespace
+
+int XmlSetChildBlobText(TiXmlNode* parent, const char16_t* name, uint32_t size, const char* encoded) {
+    if (!parent) return 0;
+    TiXmlElement* element = NewBlobElement(name, size);
+    if (!element) return 0;
+    const int result = encoded && SetTextUtf8(element, encoded) ? 1 : 0;
+    XmlLinkChild(parent, element);
+    return result;
+}
+
+int XmlSetChildBlob(TiXmlNode* parent, const char16_t* name, const void* data, uint32_t size) {
+    if (!parent) return 0;
+    TiXmlElement* element = NewBlobElement(name, size);
+    if (!element) return 0;
 
     int result = 0;
     static const uint8_t kNothing = 0;
     const uint8_t* bytes = size ? static_cast<const uint8_t*>(data) : &kNothing;
     uint8_t* encoded = nullptr;
     uint32_t encodedLength = 0;
-    if (bytes && EncodeBuffer(bytes, size, &encoded, &encodedLength, XML_BLOB_CODEC) == PCODEC_OK && encoded) {
+    if (bytes && EncodeBlob(bytes, size, &encoded, &encodedLength) == PCODEC_OK && encoded) {
         // The text encodings end their output with zero bytes, so it is a C text as it stands.
         if (SetTextUtf8(element, reinterpret_cast<const char*>(encoded))) result = 1;
     }

@@ -134,6 +134,9 @@ TiXmlElement* XmlSetChildBool(TiXmlNode* parent, const char16_t* name, bool valu
 // encoding_type, the bytes encoded with codec 104 as its text. The element is linked in any case;
 // 1 when the encoding succeeded.
 int XmlSetChildBlob(TiXmlNode* parent, const char16_t* name, const void* data, uint32_t size);
+// The same element with text already encoded with codec 104 (a blob read from a document, written
+// again as it was) for size bytes. The element is linked in any case; 1 when the text was set.
+int XmlSetChildBlobText(TiXmlNode* parent, const char16_t* name, uint32_t size, const char* encoded);
 
 // Prints the document into file (TinyXML's layout, each top-level node followed by a line feed).
 // 1 when every byte was written, 0 when a write failed or an argument is null.

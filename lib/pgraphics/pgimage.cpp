@@ -170,12 +170,14 @@ PGImage& PGImage::operator=(const PGImage& other) {
     if (this == &other) return *this;
     SetPixels(other.m_data, other.m_width, other.m_height);
     if (m_data || (m_width == other.m_width && m_height == other.m_height)) m_layout = other.m_layout;
+    if (m_data) m_xmlBlob = other.m_xmlBlob;
     return *this;
 }
 
 void PGImage::Free() {
     std::free(m_data);
     m_data = nullptr;
+    m_xmlBlob.reset();
     m_layout = 0;
     m_width = 0;
     m_height = 0;

@@ -11,6 +11,8 @@
 //   4  B, G, R, A premultiplied  - Cairo's ARGB32 on a little-endian machine (drawing, PNG writing)
 #include <cairo.h>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 class PFile;
 class PXml;
@@ -78,7 +80,10 @@ public:
     // "image_rgba_data" of the pixels in layout 1. WriteXml appends it to parent (nothing for an
     // image without pixels) and leaves the image in layout 1. ReadXml reads parent's child of that
     // name; a missing element, a size that is not positive or beyond kMaxBytes, or a blob that is
-    // missing, of another size or not decodable leaves the image empty.
+    // missing, of another size or not decodable leaves the image empty. The blob text that was read
+    // goes with the image (copies included), and WriteXml writes it again as it was, instead of
+    // encoding the pixels anew, while the pixels in layout 1 are still the ones it decodes to (their
+    // 128-bit fingerprints agree).
     void WriteXml(TiXmlNode* parent, const char16_t* name);
     void ReadXml(PXml* reader, void* parent, const char16_t* name);
 
@@ -91,8 +96,15 @@ private:
     // ConvertLayout(4), through layout 1 where there is no direct way (from layout 2).
     bool ToCairoLayout();
 
+    // A pixel blob as read from a dashboard file, with the fingerprint of the pixels it decodes to.
+    struct XmlBlob {
+        std::string text;
+        uint64_t fingerprint[2];
+    };
+
     uint8_t* m_data;
     uint32_t m_layout;
     int32_t m_width;
     int32_t m_height;
+    std::shared_ptr<const XmlBlob> m_xmlBlob;
 };

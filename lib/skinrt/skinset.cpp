@@ -351,9 +351,13 @@ void SkinSet::SetLongDescription(const PString& text) { SetSideText(kLongDescrip
 void SkinSet::SetTags(const PString& text) { SetSideText(kTags, text); }
 
 void SkinSet::SetSideText(int index, const PString& text) {
-    // A text set anew replaces whatever an unreadable entry held.
-    m_sides[index] = SideFile();
-    m_sides[index].text = WideToUtf8(text.c_str()).c_str();
+    const std::string bytes = WideToUtf8(text.c_str()).c_str();
+    // The editor writes every general value back when any one changes: the empty text an unreadable
+    // entry shows, set again, keeps its stored bytes; another text replaces them.
+    SideFile& side = m_sides[index];
+    if (side.unreadable && bytes == side.text) return;
+    side = SideFile();
+    side.text = bytes;
 }
 
 double SkinSet::GetAspectRatioX(bool either) const {

@@ -179,7 +179,7 @@ private:
     PString m_masterSection;
     // A side file: its bytes exactly as read (a zero byte included). An entry that is in the archive
     // but does not read back is unreadable: its text is empty and, when kept, its stored bytes are
-    // written back unchanged by Save until the text is set anew.
+    // written back unchanged by Save until another text is set.
     struct SideFile {
         std::string text;
         bool unreadable = false;

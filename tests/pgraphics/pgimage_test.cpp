@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <climits>
 #include <cstring>
 #include <vector>
 
+#include "base/pcodec.h"
 #include "base/pfile.h"
 #include "base/pxml.h"
 #include "base/xmlwrite.h"
@@ -356,6 +358,39 @@ TEST(PGImageXml, ImagesWithoutPixelsWriteNothing) {
     PXmlPugiXml reader(XML_TEXT_WIDE);
     image.ReadXml(&reader, nullptr, u"picture");
     ExpectEmpty(image);
+}
+
+// A pixel blob read from a file is written again as it was read, also from copies and after a trip
+// through the drawing layout, until a pixel changes; then the pixels are encoded anew.
+TEST(PGImageXml, ABlobReadIsWrittenAgainUntilThePixelsChange) {
+    const std::vector<uint8_t> pixels = {255, 10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 1, 2, 3};
+    // Stored zlib blocks: a valid blob text this writer never makes itself.
+    uint8_t packed[64];
+    uLongf packedLength = sizeof packed;
+    ASSERT_EQ(compress2(packed, &packedLength, pixels.data(), pixels.size(), 0), Z_OK);
+    uint8_t* encoded = nullptr;
+    uint32_t encodedLength = 0;
+    ASSERT_EQ(EncodeBuffer(packed, static_cast<uint32_t>(packedLength), &encoded, &encodedLength, PCODEC_BASE64),
+              PCODEC_OK);
+    const std::string blob(reinterpret_cast<const char*>(encoded));
+    FreeCodecBuffer(encoded);
+    const std::string document = "<root><picture width=\"2\" height=\"2\"><image_rgba_data data_blob_size=\"16\" "
+                                 "encoding_type=\"104\">" + blob + "</image_rgba_data></picture></root>";
+
+    PGImage read = ReadImageDocument(document);
+    ASSERT_EQ(read.GetWidth(), 2);
+    EXPECT_NE(WriteImageDocument(read).find(">" + blob + "<"), std::string::npos);
+    PGImage copy = read;
+    EXPECT_NE(WriteImageDocument(copy).find(">" + blob + "<"), std::string::npos);
+    ASSERT_TRUE(read.ConvertLayout(PGIMAGE_LAYOUT_BGRA_PREMULTIPLIED));
+    EXPECT_NE(WriteImageDocument(read).find(">" + blob + "<"), std::string::npos);
+
+    read.GetData()[6] ^= 1;
+    const std::string changed = WriteImageDocument(read);
+    EXPECT_EQ(changed.find(blob), std::string::npos) << changed;
+    PGImage back = ReadImageDocument(changed);
+    EXPECT_EQ(PixelAt(back, 1), Pixel({255, 40, 51, 60}));
+    EXPECT_NE(WriteImageDocument(copy).find(">" + blob + "<"), std::string::npos);  // the copy is its own
 }
 
 // Sizes and blobs from a file are checked against each other before any pixel is taken.

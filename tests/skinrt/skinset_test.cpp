@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,56 @@ TEST(SkinSetKeys, DispatchGoesToTheFirstObjectWithTheCode) {
     EXPECT_EQ(set.GetErrorCount(), 0u);
 }
 
+// The bytes of a zip archive of the entries.
+std::string ZipBytes(const Entries& entries) {
+    PFileMemoryBuffer memory;
+    memory.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW);
+    {
+        PArchiveZip writer;
+        EXPECT_EQ(writer.Open(&memory, PFILE_ACCESS_WRITE, false), PFILE_OK);
+        for (const auto& e : entries)
+            EXPECT_EQ(writer.WriteEntry(e.first.c_str(), e.second.data(), static_cast<uint32_t>(e.second.size())),
+                      PFILE_OK);
+        EXPECT_EQ(writer.Close(), PFILE_OK);
+    }
+    int64_t size = 0;
+    memory.GetDataSize(&size);
+    return std::string(reinterpret_cast<const char*>(memory.GetData()), static_cast<size_t>(size));
+}
+
+std::string SaveBytes(SkinSet& set) {
+    PFileMemoryBuffer memory;
+    memory.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW);
+    {
+        PArchiveZip writer;
+        EXPECT_EQ(writer.Open(&memory, PFILE_ACCESS_WRITE, false), PFILE_OK);
+        EXPECT_EQ(set.Save(&writer), PFILE_OK);
+        EXPECT_EQ(writer.Close(), PFILE_OK);
+    }
+    int64_t size = 0;
+    memory.GetDataSize(&size);
+    return std::string(reinterpret_cast<const char*>(memory.GetData()), static_cast<size_t>(size));
+}
+
+// An archive over a copy of the bytes, opened for reading (owned by the caller or SkinSet::Load).
+PArchiveZip* Reader(const std::string& bytes) {
+    auto* memory = new PFileMemoryBuffer();
+    memory->Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW);
+    uint32_t written = 0;
+    memory->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), &written);
+    memory->Seek(0, PFILE_SEEK_START);
+    auto* zip = new PArchiveZip();
+    EXPECT_EQ(zip->Open(memory, PFILE_ACCESS_READ, true), PFILE_OK);
+    return zip;
+}
+
+PArchiveRawEntry StoredForm(const std::string& bytes, const PString& name) {
+    std::unique_ptr<PArchiveZip> zip(Reader(bytes));
+    PArchiveRawEntry entry;
+    EXPECT_EQ(zip->ReadEntryRaw(name, 1 << 20, &entry), PFILE_OK);
+    return entry;
+}
+
 TEST(SkinSetSave, RefusalsAndTheDefaultSkinSet) {
     SkinSet empty;
     PFileMemoryBuffer memory;
@@ -264,6 +315,47 @@ TEST(SkinSetSave, RefusalsAndTheDefaultSkinSet) {
     EXPECT_EQ(Id(reloaded.GetBackground()), "BackgroundDashboard");
     EXPECT_EQ(Id(reloaded.GetForeground()), "ForegroundDashboard");
     EXPECT_EQ(Id(reloaded.GetMainScreen()), "Dashboard1");
+}
+
+// A side file whose check sum fails reads as empty with an error. The editor writes every general
+// value back whenever one changes: the empty text set again keeps the stored bytes, damage and all,
+// while another text replaces them.
+TEST(SkinSetSave, AnUnreadableSideFileKeepsItsStoredBytesUntilAnotherTextIsSet) {
+    SkinLayout layout;
+    layout.ids = {"A"};
+    Entries entries = SkinEntries(layout);
+    entries.push_back({u"tags.txt", "road,track"});
+    std::string bytes = ZipBytes(entries);
+    for (const char* header : {"PK\x03\x04", "PK\x01\x02"}) {
+        const bool local = header[3] == '\x04';
+        const size_t nameAt = local ? 30 : 46, crcAt = local ? 14 : 16;
+        for (size_t at = bytes.find(header); at != std::string::npos; at = bytes.find(header, at + 4))
+            if (bytes.compare(at + nameAt, 8, "tags.txt") == 0) bytes.replace(at + crcAt, 4, "\x78\x56\x34\x12");
+    }
+    const PArchiveRawEntry stored = StoredForm(bytes, u"tags.txt");
+
+    SkinSet set;
+    ASSERT_TRUE(set.Load(Reader(bytes), SKIN_MASTER_ENTRY, SKIN_MASTER_SECTION, true));
+    ASSERT_EQ(set.GetErrorCount(), 1u);
+    EXPECT_EQ(set.GetError(0), PString(u"Error opening file tags.txt."));
+    EXPECT_TRUE(set.GetTags().IsEmpty());
+
+    set.SetTags(set.GetTags());
+    set.SetTitle(u"New title");
+    const PArchiveRawEntry kept = StoredForm(SaveBytes(set), u"tags.txt");
+    EXPECT_EQ(kept.data, stored.data);
+    EXPECT_EQ(kept.crc, 0x12345678u);
+    EXPECT_EQ(kept.method, stored.method);
+
+    set.SetTags(u"road");
+    std::unique_ptr<PArchiveZip> saved(Reader(SaveBytes(set)));
+    PFile* tags = nullptr;
+    ASSERT_EQ(saved->OpenEntry(u"tags.txt", PFILE_ACCESS_READ, PFILE_OPEN_EXISTING, &tags), PFILE_OK);
+    char text[16] = {};
+    uint32_t count = 0;
+    tags->Read(text, sizeof text, &count);
+    delete tags;
+    EXPECT_EQ(std::string(text, count), "road");
 }
 
 }  // namespace
