@@ -152,9 +152,19 @@ const wchar_t* const kPathWords[] = {L"move_to", L"line_to", L"curve_to", L"clos
 // The word of an item of another type, followed by its type number: unknown_9.
 const wxString kUnknownWord = wxS("unknown_");
 
+// Two words equal when only the case of ASCII letters differs, whatever the process locale (the
+// toolkit's own comparison folds "I" to a dotless i under a Turkish locale).
+bool SameWord(const wxString& a, const wxString& b) {
+    if (a.length() != b.length()) return false;
+    auto fold = [](wxUniChar c) { return c >= 'A' && c <= 'Z' ? wxUniChar(c.GetValue() + ('a' - 'A')) : c; };
+    for (size_t i = 0; i < a.length(); ++i)
+        if (fold(a[i]) != fold(b[i])) return false;
+    return true;
+}
+
 // The type of an unknown_N word; false for any other token.
 bool UnknownWordType(const wxString& token, int32_t& type) {
-    if (token.length() <= kUnknownWord.length() || !token.Left(kUnknownWord.length()).IsSameAs(kUnknownWord, false))
+    if (token.length() <= kUnknownWord.length() || !SameWord(token.Left(kUnknownWord.length()), kUnknownWord))
         return false;
     return ListReadLong(token.Mid(kUnknownWord.length()), type) == ListNumberRead::Whole;
 }
@@ -221,7 +231,7 @@ bool ParsePathItemText(const wxString& line, YmbraPathStruct& item, wxString* er
         const wxString& token = tokens[next++];
         int32_t type = 0;
         for (int32_t i = 0; i < 5; ++i)
-            if (token.IsSameAs(kPathWords[i], false)) type = i + 1;
+            if (SameWord(token, kPathWords[i])) type = i + 1;
         if (!type && UnknownWordType(token, type)) {
             // Every pair of numbers up to the end of the line.
             item.type = type;

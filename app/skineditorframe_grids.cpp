@@ -187,11 +187,16 @@ void SkinEditorFrame::FillGeneralGrid() {
     grid->Append(LongText(_("Tags"), wxS("Tags"), m_skinSet.GetTags()));
 
     const wxArrayString screens = ScreenIds(m_skinSet);
-    // Screen ids are matched ignoring case, as the runtime finds the main screen.
-    const wxString mainScreen =
-        ToWxString(m_skinSet.GetIniFile().GetString(u"MainScreen", m_skinSet.GetMasterSectionName().c_str()));
-    int selected = screens.Index(mainScreen, false);
-    if (selected == wxNOT_FOUND) selected = 0;
+    // Screen ids are matched as the runtime finds the main screen: ignoring the case of ASCII letters
+    // only, whatever the process locale.
+    const PString mainScreen =
+        m_skinSet.GetIniFile().GetString(u"MainScreen", m_skinSet.GetMasterSectionName().c_str());
+    int selected = 0;
+    for (uint32_t i = 0; i < m_skinSet.GetScreenCount(); ++i)
+        if (m_skinSet.GetScreen(i)->GetScreenId().CmpNoCase(mainScreen.c_str()) == 0) {
+            selected = static_cast<int>(i);
+            break;
+        }
     wxPGProperty* main = new wxEnumProperty(_("Main Screen"), wxS("MainScreen"), screens, wxArrayInt(), 0);
     if (!screens.IsEmpty()) main->SetChoiceSelection(selected);
     grid->Append(main);

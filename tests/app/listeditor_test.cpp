@@ -214,6 +214,7 @@ TEST(ListEditorText, PathItems) {
     const ParseCase parses[] = {
         {"move_to(10, 20.5);", true, 1, {{10, 20.5}}},
         {"MOVE_TO(1, 2);", true, 1, {{1, 2}}},
+        {"LINE_TO(3, 4);", true, 2, {{3, 4}}},  // an I that a Turkish locale would fold to a dotless i
         {"line_to(-1, 2e1);", true, 2, {{-1, 20}}},
         {"curve_to(1, 2, 3, 4, 5, 6);", true, 3, {{1, 2}, {3, 4}, {5, 6}}},
         {"close_path();", true, 4, {}},

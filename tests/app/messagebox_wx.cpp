@@ -139,14 +139,16 @@ TEST(ProgressDialog, ElapsedTimeGoesOnWhileNothingIsDoneYet) {
     std::unique_ptr<PProgress> progress = PGetDialogHooks().CreateProgress(
         nullptr, u"Uploading", u"Uploading", 101, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
     ASSERT_TRUE(progress->Update(0, u"Waiting for the reply"));
-    EXPECT_EQ(ElapsedText(), wxS("0:00:00"));
+    // What the label shows first (a loaded machine may already be past the first second).
+    const wxString first = ElapsedText();
+    EXPECT_EQ(first.Left(5), wxS("0:00:"));
     // The site prepares its reply: every update is at zero, as the request runner gives them.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (ElapsedText() == wxS("0:00:00") && std::chrono::steady_clock::now() < deadline) {
+    while (ElapsedText() == first && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_TRUE(progress->Update(0, u"Waiting for the reply"));
     }
-    EXPECT_NE(ElapsedText(), wxS("0:00:00"));
+    EXPECT_NE(ElapsedText(), first);
     EXPECT_EQ(ElapsedText().Left(5), wxS("0:00:"));
     progress->Hide();
 }

@@ -45,13 +45,15 @@ def start_x(size, timeout=20):
 
 def gui_env(display, folder, asan_options):
     """The environment for the program on display: home, settings, data and cache under folder (created),
-    no accessibility bus, settings in memory."""
+    no accessibility bus, settings in memory, and the toolkit's own texts in English (the checks answer its
+    dialogs by their mnemonics, Alt+N for No, under every locale the suites run in; number and case rules
+    still follow the locale)."""
     dirs = {name: os.path.join(folder, name) for name in ("home", "config", "data", "cache")}
     for d in dirs.values():
         os.makedirs(d, exist_ok=True)
     return dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=dirs["config"], HOME=dirs["home"],
                 ASAN_OPTIONS=asan_options, NO_AT_BRIDGE="1", GTK_A11Y="none", GSETTINGS_BACKEND="memory",
-                XDG_DATA_HOME=dirs["data"], XDG_CACHE_HOME=dirs["cache"])
+                XDG_DATA_HOME=dirs["data"], XDG_CACHE_HOME=dirs["cache"], LANGUAGE="en")
 
 
 def start_openbox(env):
