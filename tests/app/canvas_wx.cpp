@@ -17,6 +17,8 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -54,6 +56,18 @@ bool Pump(const std::function<bool()>& done, int timeoutMs) {
         if (watch.Time() > timeoutMs) return false;
         wxMilliSleep(2);
     }
+}
+
+// Waits until every input sent so far has been handled: a round trip to the X server puts the events
+// it made in the queue, and the queue is then run empty. For checks that nothing changed.
+void SyncInput() {
+    gdk_display_sync(gdk_display_get_default());
+    Pump([] { return !gtk_events_pending() && !wxTheApp->HasPendingEvents(); }, 10000);
+}
+
+// Waits until the X server has the pointer at a screen point.
+void PointerAt(const wxPoint& screen) {
+    EXPECT_TRUE(Pump([&] { return wxGetMousePosition() == screen; }, 10000)) << "the pointer did not arrive";
 }
 
 void PumpFor(int ms) {
@@ -124,7 +138,7 @@ protected:
     void TearDown() override {
         view->SetHost(nullptr);
         frame->Destroy();
-        PumpFor(50);
+        Pump([this] { return !wxTheApp->IsScheduledForDestruction(frame); }, 10000);
     }
 
     void SetOption(int id, bool ticked) {
@@ -174,7 +188,7 @@ protected:
         // motion event: outside a drag, step next to it first.
         if (!view->IsDragging() && view->GetMousePosition() != client) {
             sim.MouseMove(Screen(client + wxPoint(1, 1)));
-            PumpFor(20);
+            Pump([&] { return view->GetMousePosition() == client + wxPoint(1, 1); }, 10000);
         }
         sim.MouseMove(Screen(client));
         EXPECT_TRUE(Pump([&] { return view->GetMousePosition() == client; }, 10000)) << "the pointer did not arrive";
@@ -182,7 +196,8 @@ protected:
 
     void ParkPointer() {
         sim.MouseMove(wxPoint(1900, 1060));
-        PumpFor(30);
+        PointerAt(wxPoint(1900, 1060));
+        SyncInput();
     }
 
     // Presses on the handle, moves by (dx, dy) in steps and, unless told otherwise, releases.
@@ -338,7 +353,7 @@ TEST_F(CanvasTest, EscapeDuringADragRestoresTheObject) {
             ASSERT_TRUE(Pump([&] { return !view->IsDragging(); }, 10000)) << handle;
             EXPECT_FALSE(view->HasCapture());
             sim.MouseUp();
-            PumpFor(50);
+            SyncInput();
             EXPECT_NEAR(rect->GetCenterPoint().x, 50, 1e-9) << handle << " commit " << commit;
             EXPECT_NEAR(rect->GetCenterPoint().y, 50, 1e-9) << handle << " commit " << commit;
             EXPECT_NEAR(rect->GetSize().x, 20, 1e-9) << handle << " commit " << commit;
@@ -364,7 +379,7 @@ TEST_F(CanvasTest, CaptureLostEndsTheDragKeepingCommittedSteps) {
     view->GetEventHandler()->ProcessEvent(lost);
     EXPECT_FALSE(view->IsDragging());
     sim.MouseUp();
-    PumpFor(50);
+    SyncInput();
     EXPECT_DOUBLE_EQ(rect->GetCenterPoint().x, moved);
     const BoxPx box = Box();
     const wxSize size = view->GetCanvasSize();
@@ -396,7 +411,7 @@ TEST_F(CanvasTest, RotateKnobTurnsAContainer) {
         sim.MouseUp();
         ASSERT_TRUE(Pump([&] { return !view->IsDragging(); }, 10000));
         if (shift) sim.KeyUp(WXK_SHIFT);
-        PumpFor(20);
+        SyncInput();
         const double expected = shift ? 30.0 : std::atan2(69.0 * 100 / size.y, 72.0 * 100 / size.x) * 180 / M_PI;
         EXPECT_NEAR(container->GetRotationAngle(), expected, 0.5) << "shift " << shift;
     }
@@ -467,23 +482,23 @@ TEST_F(CanvasTest, NeedleTesterMovesNeedles) {
     view->GetDashboard()->GetChild(1)->AppendChild(container);
     container->AppendChild(needle);
     Select(needle);
-    PumpFor(200);
+    SyncInput();
     const BoxPx start = Box();
 
     // Tick the box with a click, then take the slider to its end with the keyboard.
     wxCheckBox* check = tester->GetCheckBox();
     sim.MouseMove(check->GetScreenRect().GetLeftTop() + check->GetSize() / 2);
-    PumpFor(50);
+    PointerAt(check->GetScreenRect().GetLeftTop() + check->GetSize() / 2);
     sim.MouseClick();
     ASSERT_TRUE(Pump([&] { return check->GetValue(); }, 10000));
     EXPECT_DOUBLE_EQ(needle->GetPreviewPercent(), 0.0);
     wxSlider* slider = tester->GetSlider();
     sim.MouseMove(slider->GetScreenRect().GetLeftTop() + wxPoint(4, slider->GetSize().y / 2));
-    PumpFor(50);
+    PointerAt(slider->GetScreenRect().GetLeftTop() + wxPoint(4, slider->GetSize().y / 2));
     sim.MouseClick();
-    PumpFor(50);
+    SyncInput();
     slider->SetFocus();
-    PumpFor(50);
+    Pump([&] { return wxWindow::FindFocus() == slider; }, 10000);
     sim.Char(WXK_END);
     ASSERT_TRUE(Pump([&] { return slider->GetValue() == 100; }, 10000));
     ASSERT_TRUE(Pump([&] { return needle->GetPreviewPercent() == 100.0; }, 10000));
@@ -493,7 +508,7 @@ TEST_F(CanvasTest, NeedleTesterMovesNeedles) {
 
     // Unticking drives every preview to 0, whatever the slider shows.
     sim.MouseMove(check->GetScreenRect().GetLeftTop() + check->GetSize() / 2);
-    PumpFor(50);
+    PointerAt(check->GetScreenRect().GetLeftTop() + check->GetSize() / 2);
     sim.MouseClick();
     ASSERT_TRUE(Pump([&] { return !check->GetValue(); }, 10000));
     EXPECT_EQ(slider->GetValue(), 100);
@@ -529,8 +544,10 @@ TEST_F(CanvasTest, ScreenshotMatchesTheOfflineRender) {
     ASSERT_EQ(writer.Save(Utf8ToWide(file.c_str()), board), 0);
 
     ParkPointer();
+    const uint64_t paints = view->GetPaintCount();
     view->Refresh();
-    PumpFor(300);
+    ASSERT_TRUE(Pump([&] { return view->GetPaintCount() > paints; }, 10000)) << "no repaint";
+    SyncInput();
     const wxSize size = view->GetCanvasSize();
     wxBitmap shot(size.x, size.y, 24);
     {

@@ -57,13 +57,15 @@ def wait_window(name, timeout=30.0):
     return None
 
 
-def keys(window, *names):
-    # Real key presses (XTest) to the focused window; GTK ignores synthetic key events.
+def keys(window, *names, ed=None):
+    # Real key presses (XTest) to the focused window; GTK ignores synthetic key events. With the editor's
+    # client, each key is handled before the next is sent.
     if window:
         xdotool("windowfocus", "--sync", window)
     for name in names:
         xdotool("key", name)
-        time.sleep(0.2)
+        if ed:
+            ed.ask("sync")
 
 
 def click(x, y):
@@ -116,8 +118,8 @@ def run_checks():
         # The File menu's title sits at the left end of the menu bar, right above the canvas.
         ox, oy = map(int, ed.ask("canvas")[0].split()[1:3])
         click(ox + 15, oy - 12)
-        time.sleep(0.5)
-        keys(None, "Down", "Return")  # "Reset Dashboard", the first item of the File menu
+        ed.ask("sync")  # the menu is open once the click has been handled
+        keys(None, "Down", "Return", ed=ed)  # "Reset Dashboard", the first item of the File menu
         if check(wait_window("Quorvi Editor - \\[Main Screen \\*\\]") is not None, "reset marks the dashboard"):
             ed.send("quit")
             prompt = wait_window("Save Changes\\?")

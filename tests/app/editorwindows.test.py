@@ -9,7 +9,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 import xsession as xs
 from xsession import check, failures
@@ -41,13 +40,8 @@ def visible(name):
     return int(ids[-1]) if ids else None
 
 
-def wait_for(condition, timeout=10.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
+def wait_for(condition, timeout=30.0):
+    return bool(xs.wait_until(condition, timeout))
 
 
 def stacking():
@@ -66,8 +60,8 @@ def tools_above_frame(what, names=TOOLS):
         order = stacking()
         return frame in order and all(w in order and order.index(w) > order.index(frame) for w in shown.values()
                                       if w is not None)
-    # The window manager restacks asynchronously; give it a moment.
-    ok = wait_for(ordered, 3)
+    # The window manager restacks asynchronously: wait for the order.
+    ok = wait_for(ordered, 10)
     return check(ok and not missing, f"{what}: tool windows {missing} not shown or below the frame "
                                      f"(stacking {[xdo('getwindowname', w) for w in stacking()]})")
 
@@ -78,11 +72,27 @@ def Editor():
     return ed
 
 
-def click(x, y):
-    xdo("mousemove", x, y)  # without --sync, which waits when the pointer is there already
-    time.sleep(0.2)
+def pointer_to(x, y):
+    """Moves the pointer and waits until the server reports it there (mousemove --sync waits forever when
+    the pointer is there already)."""
+    xdo("mousemove", x, y)
+    wait_for(lambda: xdo("getmouselocation").startswith(f"x:{x} y:{y} "))
+
+
+def click(x, y, ed=None):
+    """A click at a screen point; with the editor's client, returns once the editor has handled it."""
+    pointer_to(x, y)
     xdo("click", "1")
-    time.sleep(0.3)
+    if ed:
+        ed.ask("sync")
+
+
+def keys_to(ed, *keys):
+    """Key strokes, each handled by the editor before the next is sent (a menu opened by Alt+V is open
+    when D comes)."""
+    for key in keys:
+        xdo("key", key)
+        ed.ask("sync")
 
 
 def free_canvas_points(ed):
@@ -109,7 +119,7 @@ def dismiss(title):
     window = wait_for(lambda: visible(title) is not None, 10) and visible(title)
     if not check(window, f"{title!r} did not appear"):
         return
-    time.sleep(0.5)
+    wait_for(lambda: xdo("getactivewindow") == str(window))
     xdo("key", "Escape")
     check(wait_for(lambda: visible(title) is None, 10), f"{title!r} did not close on Escape")
 
@@ -118,7 +128,7 @@ def run_checks():
     ed = Editor()
     check(wait_for(lambda: visible("Quorvi Editor - \\[New File\\]") and all(visible(n) for n in TOOLS), 20),
           "the editor and its four tool windows did not appear")
-    time.sleep(1.0)
+    ed.ask("sync")
     tools_above_frame("at start")
 
     # The first fill of the grid (before its window was shown) fits the labels as later fills do.
@@ -131,60 +141,56 @@ def run_checks():
     if not check(len(points) >= 2, f"no free canvas points: {points}"):
         return
     for x, y in points[:3]:
-        click(x, y)
+        click(x, y, ed)
         tools_above_frame(f"after a click on the canvas at {x},{y}")
-    check(ed.ask("focus") == ["canvas"], f"a click focuses the canvas: {ed.ask('focus')}")
+    check(wait_for(lambda: ed.ask("focus") == ["canvas"]), f"a click focuses the canvas: {ed.ask('focus')}")
 
     # The menu keys while the canvas has the focus.
     canvas = points[0]
     for keys, opens in ((["ctrl+o"], "Load Dashboard Layout"), (["alt+f", "o"], "Load Dashboard Layout"),
                         (["ctrl+s"], "Save Dashboard Layout")):
-        click(*canvas)
-        check(ed.ask("focus") == ["canvas"], f"canvas focused before {keys}")
-        for key in keys:
-            xdo("key", key)
-            time.sleep(0.4)
+        click(*canvas, ed)
+        check(wait_for(lambda: ed.ask("focus") == ["canvas"]), f"canvas focused before {keys}")
+        keys_to(ed, *keys)
         dismiss(opens)
-    click(*canvas)
-    xdo("key", "alt+v")
-    time.sleep(0.4)
-    xdo("key", "d")
+    click(*canvas, ed)
+    keys_to(ed, "alt+v", "d")
     check(wait_for(lambda: visible("Dashboard Object View") is None), "Alt+V, D hides the object tree")
-    click(*canvas)
-    xdo("key", "alt+v")
-    time.sleep(0.4)
-    xdo("key", "d")
+    click(*canvas, ed)
+    keys_to(ed, "alt+v", "d")
     check(wait_for(lambda: visible("Dashboard Object View") is not None), "Alt+V, D shows the object tree again")
     tools_above_frame("after showing the tree again")
 
     # A pick from the button of the layer's rotation point in the grid.
     ed.ask("select 1")
-    time.sleep(0.5)
-    cell = ed.ask("cell Container_RotationPoint")
+    def rotation_cell():
+        answer = ed.ask("cell Container_RotationPoint")
+        return answer if len(answer) == 1 and len(answer[0].split()) == 4 else None
+    cell = wait_for(rotation_cell) and rotation_cell()
+    cell = cell or ed.ask("cell Container_RotationPoint")
     if not check(len(cell) == 1 and len(cell[0].split()) == 4, f"cell {cell}"):
         return
     cx, cy, cw, ch = map(int, cell[0].split())
-    click(cx + cw // 3, cy + ch // 2)
-    time.sleep(0.5)
-    click(cx + cw - ch // 2, cy + ch // 2)
+    click(cx + cw // 3, cy + ch // 2, ed)
+    click(cx + cw - ch // 2, cy + ch // 2, ed)
     if not check(wait_for(lambda: ed.ask("picking") == ["1"] and visible("Select Point")), "the pick did not start"):
         return
     tools_above_frame("during a pick", ["XY Pos", "Select Point"])
-    xdo("mousemove", points[1][0] - 5, points[1][1] - 5)
-    time.sleep(0.3)
-    xdo("mousemove", points[1][0], points[1][1])
-    time.sleep(0.3)
+    pointer_to(points[1][0] - 5, points[1][1] - 5)
+    ed.ask("sync")
+    pointer_to(points[1][0], points[1][1])
+    ed.ask("sync")
     tools_above_frame("while the mouse moves during a pick", ["XY Pos", "Select Point"])
     xdo("click", "1")
     check(wait_for(lambda: ed.ask("picking") == ["0"]), "the pick did not end on the click")
     grid = ed.ask("grid")
     check("Container_RotationPoint=50; 50" not in grid, f"the pick changed the rotation point: {grid}")
     tools_above_frame("after a pick")
-    click(*points[0])
+    click(*points[0], ed)
     tools_above_frame("after a pick and a click on the canvas")
 
     # Ctrl+N on the changed dashboard asks first; Escape answers Cancel.
-    check(ed.ask("focus") == ["canvas"], "canvas focused before Ctrl+N")
+    check(wait_for(lambda: ed.ask("focus") == ["canvas"]), "canvas focused before Ctrl+N")
     xdo("key", "ctrl+n")
     dismiss("Save Changes?")
     check(visible("Quorvi Editor - \\[New File \\*\\]") is not None, "Cancel keeps the changed dashboard")
@@ -192,7 +198,7 @@ def run_checks():
     # The editor goes without questions when its driver does.
     ed.proc.stdin.close()
     try:
-        ed.proc.wait(timeout=30)
+        ed.proc.wait(timeout=120)
     except subprocess.TimeoutExpired:
         check(False, "the editor did not end with its driver")
         ed.proc.kill()

@@ -450,15 +450,25 @@ TEST(ListEditorDialogs, RealClicks) {
         EXPECT_TRUE(d->IsModal());
         const wxLongLong shownBy = wxGetLocalTimeMillis() + 5000;
         while (!d->IsShownOnScreen() && wxGetLocalTimeMillis() < shownBy) wxYield();
-        wxMilliSleep(200);
-        wxYield();
+        // Every event the X server sent so far (the mapping, the focus) handled before the clicks.
+        gdk_display_sync(gdk_display_get_default());
+        while ((gtk_events_pending() || wxTheApp->HasPendingEvents()) && wxGetLocalTimeMillis() < shownBy + 5000) {
+            wxYield();
+            wxMilliSleep(10);
+        }
         SetField(d, ID_POINTS_X, "3.5");
         SetField(d, ID_POINTS_Y, "4");
         wxUIActionSimulator sim;
         auto clickOn = [&](int id) {
             wxWindow* button = d->FindWindow(id);
             const wxRect r = button->GetScreenRect();
-            sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+            const wxPoint target(r.x + r.width / 2, r.y + r.height / 2);
+            sim.MouseMove(target);
+            const wxLongLong arrivedBy = wxGetLocalTimeMillis() + 10000;
+            while (wxGetMousePosition() != target && wxGetLocalTimeMillis() < arrivedBy) {
+                wxYield();
+                wxMilliSleep(10);
+            }
             wxYield();
             sim.MouseClick();
         };

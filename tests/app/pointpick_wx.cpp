@@ -10,6 +10,9 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -43,6 +46,13 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 5000) {
         wxMilliSleep(10);
     }
     return true;
+}
+
+// Waits until every event the X server has sent so far has been handled: a round trip puts them in the
+// queue, and the queue is then run empty.
+void SyncInput() {
+    gdk_display_sync(gdk_display_get_default());
+    WaitFor([] { return !gtk_events_pending() && !wxTheApp->HasPendingEvents(); });
 }
 
 // The editor frame, placed and settled.
@@ -94,9 +104,8 @@ std::function<void()> ClickCanvas(YmbraboardView* view, wxPoint client) {
         const wxPoint screen = view->ClientToScreen(client);
         wxUIActionSimulator sim;
         sim.MouseMove(screen);
-        wxYield();
-        wxMilliSleep(50);
-        wxYield();
+        WaitFor([&] { return wxGetMousePosition() == screen; });
+        SyncInput();
         sim.MouseClick();
     };
 }
@@ -198,7 +207,7 @@ TEST_F(PointPick, FromAModalDialog) {
     wxTheApp->CallAfter([&]() {
         ran = true;
         WaitFor([&] { return dialog.IsShownOnScreen(); });
-        WaitFor([] { return false; }, 200);
+        SyncInput();
         before = dialog.GetScreenPosition();
         auto* xField = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(ID_POINTS_X));
         auto* yField = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(ID_POINTS_Y));
@@ -217,7 +226,7 @@ TEST_F(PointPick, FromAModalDialog) {
         }
         x = xField->GetValue();
         y = yField->GetValue();
-        WaitFor([] { return false; }, 200);
+        SyncInput();
         after = dialog.GetScreenPosition();
 
         // A cancelled pick leaves the fields alone.
@@ -371,7 +380,7 @@ protected:
             EXPECT_TRUE(dialog);
             if (!dialog) return;
             WaitFor([&] { return dialog->IsShownOnScreen(); });
-            WaitFor([] { return false; }, 200);
+            SyncInput();
             script(dialog);
             if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
         });

@@ -11,7 +11,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import zipfile
 
 import xsession as xs
@@ -33,23 +32,13 @@ def xdo(*args):
     return p.stdout.strip()
 
 
-def gone(name, timeout=10.0):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if not xdo("search", "--onlyvisible", "--name", name):
-            return True
-        time.sleep(0.1)
-    return False
+def gone(name, timeout=30.0):
+    return bool(xs.wait_until(lambda: not xdo("search", "--onlyvisible", "--name", name), timeout))
 
 
 def find_window(name, timeout=30.0):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        ids = xdo("search", "--onlyvisible", "--name", name).split()
-        if ids:
-            return ids[-1]
-        time.sleep(0.1)
-    return None
+    ids = xs.wait_until(lambda: xdo("search", "--onlyvisible", "--name", name).split(), timeout)
+    return ids[-1] if ids else None
 
 
 def geometry(window):
@@ -64,7 +53,6 @@ def press(window, *keys):
     xdo("windowactivate", "--sync", window)
     for key in keys:
         xdo("key", "--clearmodifiers", key)
-        time.sleep(0.2)
 
 
 def type_text(window, text):
@@ -107,18 +95,16 @@ def hostile_skin_set():
     chooser = find_window("Load Dashboard Skin Set")
     if not check(chooser is not None, "no file chooser"):
         return
-    time.sleep(0.5)
     press(chooser, "ctrl+l")
     type_text(chooser, archive)
-    time.sleep(0.5)
-    xdo("key", "Return")
-    deadline = time.time() + 10
-    while time.time() < deadline and find_window("Load Dashboard Skin Set", timeout=0.3):
-        xdo("key", "Return")  # the completion pop-up may take the first one
-        time.sleep(0.5)
+    # The completion pop-up may take a Return: press it again while the chooser stays.
+    for _ in range(10):
+        xdo("key", "Return")
+        if gone("Load Dashboard Skin Set", 3):
+            break
     box = find_window("Failed to load Quorvi skin set!", timeout=60)
     if check(box is not None, "no load error box for the hostile skin set"):
-        time.sleep(0.3)
+        xs.wait_until(lambda: geometry(box)[2] > 1)  # sized once the toolkit has laid it out
         fits(box, "the load error box")
         press(box, "Return")
         check(gone("Failed to load Quorvi skin set!"), "the load error box closes with Return")
@@ -180,7 +166,6 @@ try:
     procs.append(xserver)
     ENV = xs.gui_env(DISPLAY, tmp, "detect_leaks=0:abort_on_error=0")
     procs.append(xs.start_openbox(ENV))
-    time.sleep(0.5)
     hostile_skin_set()
     password_prompts()
 except Exception as e:  # noqa: BLE001 - any failure of the driver is a failed check

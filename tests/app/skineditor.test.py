@@ -7,7 +7,6 @@ import shutil
 import struct
 import subprocess
 import sys
-import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "skinrt"))
@@ -19,6 +18,7 @@ if not shutil.which("Xvfb") or not shutil.which("xdotool") or not shutil.which("
     sys.exit(0)
 
 from skineditor_session import App, Session  # noqa: E402
+import xsession as xs  # noqa: E402
 
 session = Session()
 xdo = session.xdo
@@ -75,10 +75,14 @@ try:
     xdo("click", "1")
     preview = find_window("Quorvi Skin Set Preview")
     if check(preview is not None, "the preview window of the default set did not appear"):
-        time.sleep(1.0)
-        geometry = xdo("getwindowgeometry", preview)
-        check("483x272" in geometry, f"default preview client size {geometry}")
-        w, h, rows = fx.pixels(screenshot(preview, "default-preview.png"))
+        geometry = xs.wait_until(lambda: "483x272" in xdo("getwindowgeometry", preview)) or \
+            xdo("getwindowgeometry", preview)
+        check(geometry is True, f"default preview client size {geometry}")
+
+        def grey_centre(w, h, rows):
+            c = rows[h // 2][w // 2][:3]
+            return c[0] == c[1] == c[2] and 60 < c[0] < 200
+        w, h, rows = session.pixels_until(preview, "default-preview.png", grey_centre)
         grey = rows[h // 2][w // 2][:3]
         check(grey[0] == grey[1] == grey[2] and 60 < grey[0] < 200, f"default preview is grey: {grey}")
         check(rows[h - 10][10][:3] == grey, "the whole default preview is one grey")
@@ -109,11 +113,11 @@ try:
     check(app.ask("modified") == ["0"], "selecting changes nothing")
 
     # The thumbnails: Main shows its red rectangle over nothing else; the disabled Third is crossed in red.
-    time.sleep(0.5)
-    shot = screenshot(editor, "editor.png")
+    def thumbnails_drawn(w, h, rows):
+        return sum(1 for row in rows for p in row if p[:3] == GREEN) > 10000
+    w, h, rows = session.pixels_until(editor, "editor.png", thumbnails_drawn)
     if os.environ.get("QV_SCREENSHOT_DIR"):
-        shutil.copy(shot, os.path.join(os.environ["QV_SCREENSHOT_DIR"], "skin-editor.png"))
-    w, h, rows = fx.pixels(shot)
+        shutil.copy(path("editor.png"), os.path.join(os.environ["QV_SCREENSHOT_DIR"], "skin-editor.png"))
     flat = [px[:3] for row in rows for px in row]
     check(sum(1 for p in flat if p == RED) > 2000, "the red rectangle of Main in its thumbnail")
     check(sum(1 for p in flat if p == GREEN) > 10000, "the green thumbnail of Second")
@@ -128,21 +132,21 @@ try:
     xdo("click", "1")
     preview = find_window("Quorvi Skin Set Preview")
     if check(preview is not None, "the preview window did not appear"):
-        time.sleep(1.0)
-        geometry = xdo("getwindowgeometry", preview)
-        check("800x480" in geometry, f"preview client size {geometry}")
-        shot = screenshot(preview, "preview.png")
+        geometry = xs.wait_until(lambda: "800x480" in xdo("getwindowgeometry", preview)) or \
+            xdo("getwindowgeometry", preview)
+        check(geometry is True, f"preview client size {geometry}")
+        # The preview paints black until its first frame: wait for the frame.
+        w, h, rows = session.pixels_until(preview, "preview.png",
+                                          lambda w, h, rows: rows[h // 2][w // 2][:3] == RED)
         if os.environ.get("QV_SCREENSHOT_DIR"):
-            shutil.copy(shot, os.path.join(os.environ["QV_SCREENSHOT_DIR"], "preview.png"))
-        w, h, rows = fx.pixels(shot)
+            shutil.copy(path("preview.png"), os.path.join(os.environ["QV_SCREENSHOT_DIR"], "preview.png"))
         check(rows[h // 2][w // 2][:3] == RED, f"preview centre {rows[h // 2][w // 2]}")
         check(rows[5][5][:3] == BLUE, f"preview corner {rows[5][5]}")
         # N switches to the next screen, once per stroke: Second (green), not Third.
-        xdo("windowactivate", "--sync", preview)
+        session.activate(preview)
         xdo("key", "n")
-        time.sleep(0.6)
-        shot = screenshot(preview, "preview2.png")
-        w, h, rows = fx.pixels(shot)
+        w, h, rows = session.pixels_until(preview, "preview2.png",
+                                          lambda w, h, rows: rows[h // 2][w // 2][:3] == GREEN)
         check(rows[h // 2][w // 2][:3] == GREEN, f"after N the preview shows Second: {rows[h // 2][w // 2]}")
         close_window(preview, "Quorvi Skin Set Preview")
 
@@ -153,15 +157,13 @@ try:
     xdo("key", "ctrl+a")
     xdo("type", "--delay", "20", "Edited title")
     xdo("key", "Return")
-    time.sleep(0.5)
-    check(app.ask("modified") == ["1"], "modified after the title edit")
+    app.wait_for("modified", ["1"])
     app.wait_title(f"Quorvi Skin Editor - [{skin} *]")
     check(app.ask("grid general")[2] == "Title=Edited title", f"title row {app.ask('grid general')[2:3]}")
 
     # Save with Ctrl+S: the file is rewritten in place.
     xdo("windowactivate", "--sync", editor)
     xdo("key", "--clearmodifiers", "ctrl+s")
-    time.sleep(1.5)
     app.wait_title(f"Quorvi Skin Editor - [{skin}]")
     with zipfile.ZipFile(skin) as z:
         names = z.namelist()
@@ -187,20 +189,20 @@ try:
     choose_file("Load Dashboard Skin Set", notzip)
     box = find_window("Failed to load Quorvi skin set!")
     if check(box is not None, "no message box after opening a file that is no zip"):
-        time.sleep(0.3)
-        xdo("windowactivate", "--sync", box)
+        session.activate(box)
         xdo("key", "Return")
     app.wait_title("Quorvi Skin Editor - [New File]")
     check(app.ask("modified") == ["0"], "not modified after a failed open")
 
     check(app.ask("quit") == [], "quit answers end")
     try:
-        rc = app.p.wait(timeout=30)
+        rc = app.p.wait(timeout=120)  # a loaded machine takes long to wind a sanitized process down
         err = app.stderr()
         check(rc == 0, f"exit status {rc}: {err[-800:]}")
         check("Sanitizer" not in err and "runtime error" not in err, f"sanitizer report {err[-800:]}")
     except subprocess.TimeoutExpired:
-        check(False, "the editor did not end after quit")
+        check(False, "the editor did not end after quit; shown windows: " +
+              repr(xdo("search", "--onlyvisible", "--name", ".")))
     conf = path("config/Quorvi/Quorvi.conf")
     check(os.path.exists(conf) and "Varnep_Width=" in open(conf).read(), "window placement written")
     check(os.listdir(path("home")) == [], f"nothing written into HOME: {os.listdir(path('home'))}")

@@ -6,7 +6,6 @@ menu keys still work. The saved archives are read back with zipfile."""
 import os
 import shutil
 import sys
-import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "skinrt"))
@@ -73,7 +72,7 @@ def type_into(grid, name, text, confirm=False):
     xdo("type", "--delay", "20", text)
     if confirm:
         xdo("key", "Return")
-    time.sleep(0.3)
+    app.sync()
 
 
 def section(target, entry, name):
@@ -218,7 +217,7 @@ try:
         app.wait_until("focus", lambda focus: focus == in_grid, "the rebuilt grid keeps the focus")
         for key in keys:
             xdo("key", key)
-            time.sleep(0.5)
+            app.sync()
         check(session.answer("Save Changes?", "Escape"), f"{'+'.join(keys)} after Return reached the menu")
     select_entry(S1)
     select_row(0)
@@ -229,19 +228,20 @@ try:
     # Typed, not confirmed, in a field that takes only digits: Alt+F still opens the menu.
     type_into("general", "Version", "3")
     xdo("key", "alt+f")
-    time.sleep(0.5)
+    app.sync()
     xdo("key", "n")
     check(session.answer("Save Changes?", "Escape"), "Alt+F from the Version field reached the menu")
 
     check(app.ask("quit") == [], "quit answers end")
     check(session.answer("Save Changes?", "alt+n"), "quit asks about the changes")
     try:
-        rc = app.p.wait(timeout=30)
+        rc = app.p.wait(timeout=120)  # a loaded machine takes long to wind a sanitized process down
         err = app.stderr()
         check(rc == 0, f"exit status {rc}: {err[-800:]}")
         check("Sanitizer" not in err and "runtime error" not in err, f"sanitizer report {err[-800:]}")
     except Exception:
-        check(False, "the editor did not end after quit")
+        check(False, "the editor did not end after quit; shown windows: " +
+              repr(xdo("search", "--onlyvisible", "--name", ".")))
 finally:
     app.kill()
     session.close()

@@ -20,21 +20,37 @@ class Session:
         self.procs.append(x)
         self.env = xs.gui_env(self.display, fx.TMP, "detect_leaks=0")
         self.procs.append(xs.start_openbox(self.env))
-        time.sleep(0.5)
 
     def xdo(self, *args, timeout=30):
         p = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, timeout=timeout)
         return p.stdout.decode().strip()
 
-    def find_window(self, name, timeout=20):
-        end = time.time() + timeout
-        while True:
-            ids = self.xdo("search", "--onlyvisible", "--name", name).split()
-            if ids:
-                return ids[-1]
-            if time.time() >= end:
-                return None
-            time.sleep(0.2)
+    def find_window(self, name, timeout=30):
+        ids = xs.wait_until(lambda: self.xdo("search", "--onlyvisible", "--name", name).split(), timeout, 0.2)
+        return ids[-1] if ids else None
+
+    def activate(self, window, timeout=30):
+        """Activates the window and waits until it has the input focus; False when it never got it."""
+        def focused():
+            self.xdo("windowactivate", "--sync", window)
+            return self.xdo("getwindowfocus") == window or self.xdo("getactivewindow") == window
+        return xs.wait_until(focused, timeout, 0.2)
+
+    def pixels_until(self, window, name, ok, timeout=30):
+        """Screenshots of the window until ok(width, height, rows) holds; the last (width, height, rows)."""
+        last = [None]
+
+        def probe():
+            last[0] = fx.pixels(self.screenshot(window, name))
+            return ok(*last[0])
+        xs.wait_until(probe, timeout, 0.1)
+        return last[0]
+
+    def pointer_to(self, x, y):
+        """Moves the pointer and waits until the server reports it there."""
+        self.xdo("mousemove", x, y)
+        want = f"x:{x} y:{y} "
+        xs.wait_until(lambda: self.xdo("getmouselocation").startswith(want), 30, 0.05)
 
     def screenshot(self, window, name):
         out = path(name)
@@ -44,40 +60,36 @@ class Session:
 
     def close_window(self, window, name):
         """Closes a window as a user does (the window manager's close request), so the toolkit destroys it."""
-        self.xdo("windowactivate", "--sync", window)
+        self.activate(window)
         self.xdo("key", "alt+F4")
-        end = time.time() + 10
-        while time.time() < end and self.find_window(name, timeout=0):
-            time.sleep(0.2)
-        check(self.find_window(name, timeout=0) is None, f"{name} closed")
+        check(xs.wait_until(lambda: self.find_window(name, timeout=0) is None, 30, 0.2), f"{name} closed")
 
     def answer(self, title, key, timeout=10):
         """Answers the window of that title (a message box) with a key; False when it did not appear."""
         box = self.find_window(title, timeout=timeout)
         if box is None:
             return False
-        time.sleep(0.3)
-        self.xdo("windowactivate", "--sync", box)
+        self.activate(box)
         self.xdo("key", key)
-        end = time.time() + 10
-        while time.time() < end and self.find_window(title, timeout=0):
-            time.sleep(0.2)
+        xs.wait_until(lambda: self.find_window(title, timeout=0) is None, 30, 0.2)
         return True
 
     def choose_file(self, dialog_name, file_path):
         """Types a path into the toolkit's file chooser and confirms it."""
-        if not check(self.find_window(dialog_name) is not None, f"no dialog {dialog_name!r}"):
+        dialog = self.find_window(dialog_name)
+        if not check(dialog is not None, f"no dialog {dialog_name!r}"):
             return
-        time.sleep(0.5)
+        # Keys go to the dialog once it has the focus; the chooser takes them in the order they come, so
+        # the location field opened by Ctrl+L gets the typed path.
+        self.activate(dialog)
         self.xdo("key", "--clearmodifiers", "ctrl+l")
-        time.sleep(0.3)
         self.xdo("type", "--delay", "20", file_path)
-        time.sleep(0.5)
-        self.xdo("key", "Return")
-        end = time.time() + 10
-        while time.time() < end and self.find_window(dialog_name, timeout=0.5):
-            self.xdo("key", "Return")  # the completion pop-up may take the first one
-            time.sleep(0.5)
+        # The completion pop-up may take a Return: press it again while the chooser stays.
+        for _ in range(10):
+            self.xdo("key", "Return")
+            if xs.wait_until(lambda: self.find_window(dialog_name, timeout=0) is None, 3, 0.2):
+                return
+        check(False, f"{dialog_name!r} did not close")
 
     def close(self):
         xs.stop(self.procs)
@@ -122,7 +134,7 @@ class App:
         check(False, f"no answer to {command!r} (got {lines})")
         return lines
 
-    def wait_for(self, command, want, timeout=20):
+    def wait_for(self, command, want, timeout=30):
         """Asks until the answer is want; checks that it came."""
         end = time.time() + timeout
         got = None
@@ -133,7 +145,7 @@ class App:
             time.sleep(0.2)
         return check(False, f"{command}: {got!r}, wanted {want!r}")
 
-    def wait_until(self, command, ok, what, timeout=20):
+    def wait_until(self, command, ok, what, timeout=30):
         """Asks until ok(answer) holds; checks that it came and returns the last answer."""
         end = time.time() + timeout
         while True:
@@ -145,7 +157,7 @@ class App:
                 return got
             time.sleep(0.2)
 
-    def wait_title(self, want, timeout=20):
+    def wait_title(self, want, timeout=30):
         return self.wait_for("title", [want], timeout)
 
     def click(self, *where):
@@ -155,10 +167,13 @@ class App:
         if not check(len(answer) == 1 and not answer[0].startswith("error"), f"where {where}: {answer}"):
             return
         x, y = answer[0].split()
-        self.session.xdo("mousemove", x, y)
-        time.sleep(0.1)
+        self.session.pointer_to(x, y)
         self.session.xdo("click", "1")
-        time.sleep(0.4)
+        self.sync()
+
+    def sync(self):
+        """Waits until the editor has handled the input sent so far."""
+        return self.ask("sync", timeout=60)
 
     def kill(self):
         if self.p.poll() is None:

@@ -56,8 +56,31 @@ def gui_env(display, folder, asan_options):
                 XDG_DATA_HOME=dirs["data"], XDG_CACHE_HOME=dirs["cache"], LANGUAGE="en")
 
 
-def start_openbox(env):
-    return subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def wait_until(probe, timeout=30.0, interval=0.1):
+    """Calls probe until it returns something true and returns that; at the deadline, probe's last answer.
+    The checks wait for the state they look at this way, never for a fixed time: a loaded machine may take
+    many times longer than an idle one."""
+    end = time.time() + timeout
+    while True:
+        got = probe()
+        if got or time.time() >= end:
+            return got
+        time.sleep(interval)
+
+
+def start_openbox(env, timeout=30):
+    """Starts openbox and waits until it manages the screen (it names its check window on the root window),
+    so that the first window the checks open is managed like every later one."""
+    wm = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def managing():
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True,
+                             text=True).stdout
+        return "window id" in out
+
+    if not wait_until(managing, timeout):
+        print("openbox did not take the screen in time", file=sys.stderr)
+    return wm
 
 
 def stop(procs):

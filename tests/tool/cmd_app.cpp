@@ -13,6 +13,8 @@
 //   where window ID        the centre of the frame's child window with that id on the screen
 //   open PATH      opens the skin set file as the Open command does after its dialog
 //   focus          the class of the focused window and, when it is inside one of the grids, "in GRID"
+//   sync           answers once the editor has handled every input the X server had given out when the
+//                  command came (and what that input queued): the barrier after a click or a key
 //   quit           answers, then closes the frame as its close box does (the save prompt included)
 #include <wx/app.h>
 #include <wx/init.h>
@@ -20,6 +22,9 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/timer.h>
 #include <wx/window.h>
+
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -111,6 +116,15 @@ public:
 
 private:
     void OnPoll(wxTimerEvent&) {
+        if (m_syncing) {
+            // The round trip has put every event sent before it in the queue; answer on a pass with
+            // nothing left to handle.
+            // A window that is never idle (a file chooser filling its list) gets an answer after ~100 passes.
+            if ((gtk_events_pending() || HasPendingEvents()) && ++m_syncPasses < 100) return;
+            m_syncing = false;
+            End();
+            return;
+        }
         m_input.ReadAvailable();
         std::string line;
         // One command per pass, so that what it set off (a queued rebuild, a repaint) runs before the next.
@@ -189,6 +203,11 @@ private:
                 frame->GetScreenList()->SelectItem(static_cast<int>(item));
             else
                 Answer("error bad item\n");
+        } else if (command == "sync") {
+            gdk_display_sync(gdk_display_get_default());
+            m_syncing = true;
+            m_syncPasses = 0;
+            return;  // answered by OnPoll
         } else if (command == "quit") {
             End();
             frame->Close(false);
@@ -201,6 +220,8 @@ private:
 
     wxTimer m_timer;
     qvtool::StdinLines m_input;
+    bool m_syncing = false;
+    int m_syncPasses = 0;
 };
 
 int AppCommand(int argc, char** argv) {

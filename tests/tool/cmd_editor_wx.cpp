@@ -14,6 +14,8 @@
 //   splitter      the grid's splitter position (the width of its label column)
 //   focus         which window has the keyboard focus: canvas, or its class name, or none
 //   picking       1 while a point pick runs, else 0
+//   sync          answers once the editor has handled every input the X server had given out when the
+//                 command came (and what that input queued): the barrier after a click or a key
 //   quit          closes the editor as its close box does (prints nothing)
 // Every answer ends with a line "end". Embedded, OUT receives the memory file when the editor saved
 // into it, and "saved=0|1" is the last line printed. The editor's actions come from real input, the
@@ -24,6 +26,9 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
+
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
 
 #include <clocale>
 #include <cstdio>
@@ -186,10 +191,18 @@ public:
             wxTheApp->ExitMainLoop();
             return;
         }
+        if (m_syncing) {
+            // The round trip has put every event sent before it in the queue; answer on a pass with
+            // nothing left to handle.
+            // A window that is never idle (a file chooser filling its list) gets an answer after ~100 passes.
+            if ((gtk_events_pending() || wxTheApp->HasPendingEvents()) && ++m_syncPasses < 100) return;
+            m_syncing = false;
+            Say("end\n");
+        }
         if (m_input.AtEnd()) return;
         m_input.ReadAvailable();
         std::string line;
-        while (m_input.NextLine(line)) {
+        while (!m_syncing && m_input.NextLine(line)) {
             Run(line);
             if (!DashEditFrame::GetInstance()) return;
         }
@@ -210,6 +223,12 @@ private:
         if (command == "quit") {
             frame->Close(false);
             return;
+        }
+        if (command == "sync") {
+            gdk_display_sync(gdk_display_get_default());
+            m_syncing = true;
+            m_syncPasses = 0;
+            return;  // answered by Notify
         }
         std::string answer;
         if (command == "tree") {
@@ -263,6 +282,8 @@ private:
     }
 
     qvtool::StdinLines m_input;
+    bool m_syncing = false;
+    int m_syncPasses = 0;
 };
 
 int EditorCommand(int argc, char** argv) {
