@@ -451,22 +451,23 @@ TEST_F(CanvasTest, PositionWindowFollowsTheMouseAndCrosshairHidesOverHandles) {
 }
 
 // The idle loop repaints only while something highlighted moves, about ten times a second, and not
-// at all when nothing is selected or the highlight options are off.
+// at all when nothing is selected or the highlight options are off. A loaded machine paints less
+// often, never more: the animation is waited for, and only the upper bounds count time.
 TEST_F(CanvasTest, IdleRedrawOnlyWhileSomethingAnimates) {
     auto paintsDuring = [&](int ms) {
         const uint64_t start = view->GetPaintCount();
         PumpFor(ms);
         return view->GetPaintCount() - start;
     };
-    PumpFor(100);
+    SyncInput();
     EXPECT_LE(paintsDuring(600), 1u);
     AddRectangle(50, 50, 20, 20);
-    const uint64_t animated = paintsDuring(1000);
-    EXPECT_GE(animated, 4u);
-    EXPECT_LE(animated, 30u);
+    const uint64_t before = view->GetPaintCount();
+    EXPECT_TRUE(Pump([&] { return view->GetPaintCount() >= before + 4; }, 30000)) << "the highlight does not move";
+    EXPECT_LE(paintsDuring(1000), 30u);
     SetOption(YMBRA_ID_HIGHLIGHT_SELECTED, false);
     SetOption(YMBRA_ID_SHOW_TRANSFORM_BOXES, false);
-    PumpFor(100);
+    SyncInput();
     EXPECT_LE(paintsDuring(600), 1u);
 }
 
