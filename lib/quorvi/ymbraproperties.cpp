@@ -1,7 +1,9 @@
 #include "quorvi/ymbraproperties.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include <wx/bitmap.h>
 #include <wx/dc.h>
@@ -260,15 +262,29 @@ namespace {
 class Tokens {
 public:
     Tokens(const wxString& text, const wxString& delimiters) : m_tokenizer(text, delimiters, wxTOKEN_STRTOK) {}
-    bool HasMore() const { return m_tokenizer.HasMoreTokens(); }
+    bool HasMore() const { return m_peeked || m_tokenizer.HasMoreTokens(); }
     wxString Next() {
+        if (m_peeked) {
+            m_peeked = false;
+            return m_next;
+        }
         wxString token = m_tokenizer.GetNextToken();
         token.Trim(true).Trim(false);
         return token;
     }
+    // The token that Next will give, left in place.
+    const wxString& Peek() {
+        if (!m_peeked) {
+            m_next = Next();
+            m_peeked = true;
+        }
+        return m_next;
+    }
 
 private:
     wxStringTokenizer m_tokenizer;
+    wxString m_next;
+    bool m_peeked = false;
 };
 
 // The C library's reading of a double in the "C" locale. `read` tells whether it read anything
@@ -324,6 +340,20 @@ bool SameKeyword(const wxString& token, const char* keyword) {
     return i == token.length();
 }
 
+// The word of a path item of a type that has no word of its own (read from a file of another
+// version), followed by the type number: unknown_9. The types 1 to 5 have their own words.
+const char kUnknownPathWord[] = "unknown_";
+
+bool UnknownPathType(const wxString& token, int32_t& type) {
+    const size_t length = sizeof kUnknownPathWord - 1;
+    if (token.length() <= length || !SameKeyword(token.Left(length), kUnknownPathWord)) return false;
+    long value = 0;
+    if (!WholeLong(token.Mid(length), value) || value < INT32_MIN || value > INT32_MAX) return false;
+    if (value >= YMBRA_PATH_MOVE && value <= YMBRA_PATH_ARC) return false;
+    type = static_cast<int32_t>(value);
+    return true;
+}
+
 bool ParsePoints(const wxString& text, wxArrayPGPoint& list) {
     Tokens tokens(text, wxS("[], "));
     while (tokens.HasMore()) {
@@ -365,6 +395,17 @@ bool ParsePathItems(const wxString& text, YmbraPathStructArray& list) {
             }
             if (!readPoint()) return false;
             item.points.Add(current);
+        } else if (UnknownPathType(keyword, item.type)) {
+            // Its points as pairs of numbers, up to the next word or the end of the text; a number
+            // without its partner leaves the text unread.
+            for (;;) {
+                while (tokens.HasMore() && tokens.Peek().empty()) tokens.Next();
+                double x = 0.0, y = 0.0;
+                if (!tokens.HasMore() || !WholeDouble(tokens.Peek(), x)) break;
+                tokens.Next();
+                if (!WholeDouble(tokens.Next(), y)) return false;
+                item.points.Add(PGPoint(x, y));
+            }
         } else {
             // No keyword where one must stand (a stray number, say): the text is not a path.
             return false;
@@ -585,6 +626,10 @@ void YmbraPathStructArrayProperty::BuildDisplayText(wxString& target, int precis
                 point(4);
                 break;
             default:
+                // A type of another version keeps its number and every point it holds.
+                target += wxString::FromAscii(kUnknownPathWord) + ToWxString(PString::Format(u"%d", item.type)) +
+                          wxS("(");
+                for (uint32_t k = 0; k < held; ++k) point(k);
                 break;
         }
         target += wxS(");");

@@ -108,6 +108,8 @@ public:
 // The value is shown as one line of text, rebuilt whenever the value is set:
 //   points       [10, 20]  [30.5, 40]
 //   path items   move_to(0, 0);  line_to(50, 0);  arc_to(10, 10, 0, 0, 1, 50, 20);  close_path();
+//                an item of a type without a word (read from a file of another version) keeps its type
+//                number and every point it holds: unknown_9(1, 2, 3, 4);
 //   colour stops [50, (255, 0, 0), 128]  [100, (0, 0, 0), 255]
 //   unsigned     1,5,7
 //   doubles      0.5,1,2.25
