@@ -8,6 +8,7 @@
 #include <wx/bitmap.h>
 #include <wx/dc.h>
 #include <wx/filedlg.h>
+#include <wx/textctrl.h>
 #include <wx/tokenzr.h>
 #include <wx/xlocale.h>
 
@@ -748,6 +749,84 @@ bool PArrayFloat64Property::StringToValue(wxVariant& variant, const wxString& te
     ParseFloat64s(text, list);
     return ChangedValue(variant, list, m_value);
 }
+
+// ---- YmbraIntProperty ----
+
+namespace {
+
+// The cell editor of whole-number entries: a text that is not a whole number is handed to the grid
+// as it is (a text value), so that the grid's validation refuses it with its message, on Return as
+// well as when the cell loses the focus, instead of dropping it as no change.
+class WholeNumberEditor : public wxPGTextCtrlEditor {
+public:
+    wxString GetName() const override { return wxS("YmbraWholeNumber"); }
+    bool GetValueFromControl(wxVariant& variant, wxPGProperty* property, wxWindow* ctrl) const override {
+        wxTextCtrl* text = wxDynamicCast(ctrl, wxTextCtrl);
+        if (!text) return wxPGTextCtrlEditor::GetValueFromControl(variant, property, ctrl);
+        long value = 0;
+        if (!YmbraIntProperty::ReadWholeNumber(text->GetValue(), value)) {
+            variant = wxVariant(text->GetValue());
+            return true;
+        }
+        return property->StringToValue(variant, text->GetValue(), wxPG_EDITABLE_VALUE);
+    }
+};
+
+const wxPGEditor* TheWholeNumberEditor() {
+    // The grid's editor registry owns it.
+    static wxPGEditor* const editor = wxPropertyGrid::RegisterEditorClass(new WholeNumberEditor);
+    return editor;
+}
+
+}  // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(YmbraIntProperty, wxIntProperty);
+
+const wxPGEditor* YmbraIntProperty::DoGetEditorClass() const { return TheWholeNumberEditor(); }
+
+YmbraIntProperty::YmbraIntProperty(const wxString& label, const wxString& name, long value)
+    : wxIntProperty(label, name, value) {}
+
+YmbraIntProperty::~YmbraIntProperty() = default;
+
+bool YmbraIntProperty::ReadWholeNumber(const wxString& text, long& value, wxString* error) {
+    wxString digits = text;
+    digits.Trim(true).Trim(false);
+    size_t i = digits.length() && (digits[0] == wxS('-') || digits[0] == wxS('+')) ? 1 : 0;
+    bool whole = i < digits.length();
+    for (; whole && i < digits.length(); ++i) whole = digits[i] >= wxS('0') && digits[i] <= wxS('9');
+    if (!whole) {
+        if (error) *error = wxString::Format(YGridLabel(u"\"%s\" is not a whole number."), text);
+        return false;
+    }
+    if (!WholeLong(digits, value)) {
+        if (error) *error = wxString::Format(YGridLabel(u"\"%s\" is beyond the range of whole numbers."), text);
+        return false;
+    }
+    return true;
+}
+
+bool YmbraIntProperty::StringToValue(wxVariant& variant, const wxString& text, int /*argFlags*/) const {
+    long value = 0;
+    if (!ReadWholeNumber(text, value)) return false;
+    if (variant.GetType() == wxPG_VARIANT_TYPE_LONG && variant.GetLong() == value) return false;
+    variant = wxVariant(value);
+    return true;
+}
+
+bool YmbraIntProperty::ValidateValue(wxVariant& value, wxPGValidationInfo& validationInfo) const {
+    // A text the cell editor handed on because it is no whole number.
+    if (value.GetType() == wxPG_VARIANT_TYPE_STRING) {
+        long number = 0;
+        wxString error;
+        ReadWholeNumber(value.GetString(), number, &error);
+        validationInfo.SetFailureMessage(error);
+        return false;
+    }
+    return wxIntProperty::ValidateValue(value, validationInfo);
+}
+
+wxValidator* YmbraIntProperty::DoGetValidator() const { return nullptr; }
 
 // ---- wxImageProperty ----
 

@@ -209,6 +209,27 @@ public:
     void BuildDisplayText(wxString& target) const override;
 };
 
+// ---- Whole numbers ----
+
+// A whole-number entry. Every key typed reaches the text (the toolkit's own entry drops the keys that
+// cannot be part of a number, turning "12.7" into 127). A text that is not a whole number (optional
+// sign, decimal digits, blanks around them, within the range of long) is refused: typed into the
+// cell, the grid shows its "Property Error" box with the reason and the value stays as it was; given
+// to StringToValue it is no change.
+class YmbraIntProperty : public wxIntProperty {
+    WX_PG_DECLARE_PROPERTY_CLASS(YmbraIntProperty)
+public:
+    YmbraIntProperty(const wxString& label = wxPG_LABEL, const wxString& name = wxPG_LABEL, long value = 0);
+    ~YmbraIntProperty() override;
+
+    bool StringToValue(wxVariant& variant, const wxString& text, int argFlags = 0) const override;
+    bool ValidateValue(wxVariant& value, wxPGValidationInfo& validationInfo) const override;
+    wxValidator* DoGetValidator() const override;
+
+    // The number the text holds; false, with the reason in *error, when it is not a whole number.
+    static bool ReadWholeNumber(const wxString& text, long& value, wxString* error = nullptr);
+};
+
 // ---- Image and colour ----
 
 // Shows a 64 x 64 thumbnail of the image and no text; its button loads an image file.

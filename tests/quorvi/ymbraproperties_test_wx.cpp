@@ -315,6 +315,40 @@ TEST(GridValues, ListParsers) {
     EXPECT_EQ(items.Item(0)->points.GetCount(), 5u);
 }
 
+// A whole-number entry takes whole numbers only; any other text is no change, and handed to the
+// grid's validation (as its cell editor hands it) it is refused with the reason.
+TEST(GridValues, WholeNumberEntry) {
+    grid_test::Grid grid;
+    wxPGProperty* entry = grid->Append(new YmbraIntProperty(wxS("n"), wxS("n"), 7));
+    const struct {
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {"300", "300"},
+        {" -5 ", "-5"},
+        {"+0012", "12"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"12.7", "unchanged"},
+        {"1e400", "unchanged"},
+        {"abc", "unchanged"},
+        {"", "unchanged"},
+        {"- 3", "unchanged"},
+        {"99999999999999999999", "unchanged"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TypeInto(entry, c.typed), c.result) << c.typed;
+    EXPECT_EQ(entry->GetValidator(), nullptr);
+
+    wxPGValidationInfo info;
+    wxVariant typed(wxS("12.7"));
+    EXPECT_FALSE(entry->ValidateValue(typed, info));
+    EXPECT_EQ(Str(info.GetFailureMessage()), "\"12.7\" is not a whole number.");
+    wxVariant huge(wxS("99999999999999999999"));
+    EXPECT_FALSE(entry->ValidateValue(huge, info));
+    EXPECT_EQ(Str(info.GetFailureMessage()), "\"99999999999999999999\" is beyond the range of whole numbers.");
+    wxVariant number(300L);
+    EXPECT_TRUE(entry->ValidateValue(number, info));
+}
+
 // A list editor's confirmed list becomes the value; without one nothing changes.
 TEST(GridValues, ListButtonsAskTheListEditors) {
     struct Editors : YmbraPropertyEditors {
