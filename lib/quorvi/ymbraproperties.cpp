@@ -1149,3 +1149,21 @@ wxPGChoices YGridValueChoices(const char16_t* const* texts, int count) {
 }
 
 wxColour YGridOpaque(const PGColor& color) { return wxColour(color.red, color.green, color.blue, 255); }
+
+void YGridShowValues(wxPropertyGrid* grid, wxPropertyGrid* values) {
+    if (!grid || !values) return;
+    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_PROPERTIES); !it.AtEnd(); ++it) {
+        wxPGProperty* shown = *it;
+        // Composite entries take their sub-entries along.
+        if (!shown->GetParent() || !(shown->GetParent()->IsCategory() || shown->GetParent()->IsRoot())) continue;
+        wxPGProperty* source = values->GetPropertyByName(shown->GetName());
+        if (!source) continue;
+        const wxVariant& now = shown->GetValueRef();
+        const wxVariant& wanted = source->GetValueRef();
+        // Images compare by identity, never equal; an object keeps the image it is given.
+        if (!wanted.IsNull() && wanted.GetType() == wxS("wxImage")) continue;
+        const bool same = now.IsNull() || wanted.IsNull() ? now.IsNull() == wanted.IsNull()
+                                                          : now.GetType() == wanted.GetType() && now == wanted;
+        if (!same) shown->SetValue(wanted);
+    }
+}

@@ -343,3 +343,8 @@ PString YGridChoiceText(wxPropertyGrid* grid, const char* name, const PString& c
 wxPGChoices YGridValueChoices(const char16_t* const* texts, int count);
 // The colour of a PGColor as the colour entries show it: its red, green and blue, opaque.
 wxColour YGridOpaque(const PGColor& color);
+// Gives every top-level entry of grid (a composite one with its sub-entries) the value of the entry of
+// the same name in values where the two differ, so that the grid shows what an object kept of the
+// values typed into it: build values from the object after it read grid. Image entries are left as
+// they are. Sends no change events.
+void YGridShowValues(wxPropertyGrid* grid, wxPropertyGrid* values);
