@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/colordlg.h>
 #include <wx/intl.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
 #include "listtextforms.h"
@@ -96,7 +97,18 @@ void ColorStopEditorDialog::FillFields(const wxString& line) {
     m_opacity->SetValue(ListIntText(stop.color.alpha));
 }
 
-void ColorStopEditorDialog::UpdateSelected() { ReplaceSelectedColorStop(StopFromFields()); }
+bool ColorStopEditorDialog::FieldsFit() {
+    wxString error;
+    const bool fit = ListFieldDoubleFits(m_offset->GetValue(), &error) &&
+                     ListFieldLongFits(m_red->GetValue(), &error) && ListFieldLongFits(m_green->GetValue(), &error) &&
+                     ListFieldLongFits(m_blue->GetValue(), &error) && ListFieldLongFits(m_opacity->GetValue(), &error);
+    if (!fit) wxMessageBox(error, _("Property Error"), wxOK | wxICON_ERROR, this);
+    return fit;
+}
+
+void ColorStopEditorDialog::UpdateSelected() {
+    if (FieldsFit()) ReplaceSelectedColorStop(StopFromFields());
+}
 
 void ColorStopEditorDialog::RebuildWorkingCopy() {
     m_working.Clear();
@@ -116,6 +128,7 @@ void ColorStopEditorDialog::OnPickColor(wxCommandEvent&) {
 }
 
 void ColorStopEditorDialog::OnAddColorStop(wxCommandEvent&) {
+    if (!FieldsFit()) return;
     AppendColorStop(StopFromFields());
     m_modified = true;
 }

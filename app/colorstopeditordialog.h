@@ -34,6 +34,9 @@ public:
     YmbraColorStop ParseColorStop(int index) const;
     // The stop that the fields give (a field without a number gives 0).
     YmbraColorStop StopFromFields() const;
+    // False, after telling the user why, when a field begins with a number beyond the range of its
+    // type ("1e400"): such a number is refused, not read as 0.
+    bool FieldsFit();
 
 protected:
     void CreateInputs(wxBoxSizer* topSizer) override;

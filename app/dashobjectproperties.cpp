@@ -5,6 +5,7 @@
 
 #include "dasheditframe.h"
 #include "dashobjectview.h"
+#include "quorvi/ymbraproperties.h"
 #include "quorvi/yobject.h"
 #include "toolwindowclose.h"
 
@@ -23,6 +24,7 @@ DashObjectProperties::DashObjectProperties(wxWindow* parent, wxWindowID id, cons
 
 DashObjectProperties::~DashObjectProperties() {
     if (m_grid) m_grid->Clear();
+    if (m_kept) m_kept->Clear();
 }
 
 bool DashObjectProperties::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
@@ -79,10 +81,25 @@ void DashObjectProperties::OnPropertyGridChanged(wxPropertyGridEvent&) {
     // The grid is filled only from a selected object; a change without one has nothing to go to.
     if (!object) return;
     object->OnPropertiesChanged(m_grid);
+    ShowKeptValues(object);
     object->SetDirty(true);
     view->RefreshLabels(true);
     frame->SetModified(true);
     frame->RefreshView();
+}
+
+// The grid shows what the object kept of a change, not what was typed (an opacity of 300 is kept as
+// its low eight bits, 44): the entries are built again from the object in a grid that is never
+// shown, and the values that differ are taken over. The entries, the selection and the open cell
+// editor stay as they are.
+void DashObjectProperties::ShowKeptValues(YmbraObject* object) {
+    if (!m_kept) {
+        m_kept = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxSize(1, 1), 0, wxS("keptValues"));
+        m_kept->Hide();
+    }
+    object->AddProperties(m_kept);
+    YGridShowValues(m_grid, m_kept);
+    m_kept->Clear();
 }
 
 void DashObjectProperties::OnClose(wxCloseEvent& event) { HideToolWindowOnClose(*this, event); }

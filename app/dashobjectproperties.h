@@ -5,6 +5,7 @@
 
 class wxPropertyGrid;
 class wxPropertyGridEvent;
+class YmbraObject;
 
 enum {
     ID_DASHOBJECTPROPERTIES_GRID = 10012,
@@ -35,8 +36,10 @@ public:
 
 private:
     void OnGridSize(wxSizeEvent& event);
+    void ShowKeptValues(YmbraObject* object);
 
     wxPropertyGrid* m_grid;
+    wxPropertyGrid* m_kept = nullptr;  // never shown: the entries of the object after a change
     bool m_fitLabels = false;     // the label column follows the labels (no splitter drag since the fill)
     bool m_refitQueued = false;   // a refit after a size change is on its way
 };

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include <wx/intl.h>
 #include <wx/tokenzr.h>
 #include <wx/xlocale.h>
 
@@ -54,8 +55,9 @@ ListNumberRead ListReadDouble(const wxString& text, double& value) {
     errno = 0;
     const double read = wxStrtod_l(start, &end, wxCLocale);
     const ListNumberRead outcome = ReadOutcome(start, end);
+    if (outcome == ListNumberRead::None) return outcome;
     // Infinity spelled out is a number; digits too large for a double are not.
-    if (outcome == ListNumberRead::None || (errno == ERANGE && std::isinf(read))) return ListNumberRead::None;
+    if (errno == ERANGE && std::isinf(read)) return ListNumberRead::OutOfRange;
     value = read;
     return outcome;
 }
@@ -67,8 +69,8 @@ ListNumberRead ListReadLong(const wxString& text, int32_t& value) {
     errno = 0;
     const long read = wxStrtol_l(start, &end, 10, wxCLocale);
     const ListNumberRead outcome = ReadOutcome(start, end);
-    if (outcome == ListNumberRead::None || errno == ERANGE || read < INT32_MIN || read > INT32_MAX)
-        return ListNumberRead::None;
+    if (outcome == ListNumberRead::None) return outcome;
+    if (errno == ERANGE || read < INT32_MIN || read > INT32_MAX) return ListNumberRead::OutOfRange;
     value = static_cast<int32_t>(read);
     return outcome;
 }
@@ -83,6 +85,20 @@ int32_t ListFieldLong(const wxString& text) {
     int32_t value = 0;
     ListReadLong(text, value);
     return value;
+}
+
+bool ListFieldDoubleFits(const wxString& text, wxString* error) {
+    double value = 0.0;
+    if (ListReadDouble(text, value) != ListNumberRead::OutOfRange) return true;
+    if (error) *error = wxString::Format(_("\"%s\" is beyond the range of numbers."), text);
+    return false;
+}
+
+bool ListFieldLongFits(const wxString& text, wxString* error) {
+    int32_t value = 0;
+    if (ListReadLong(text, value) != ListNumberRead::OutOfRange) return true;
+    if (error) *error = wxString::Format(_("\"%s\" is beyond the range of whole numbers."), text);
+    return false;
 }
 
 namespace {

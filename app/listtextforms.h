@@ -19,23 +19,28 @@
 
 // How much of a text a number reading took.
 enum class ListNumberRead {
-    None,     // the text does not begin with a number
-    Leading,  // it begins with one, and other characters follow
-    Whole,    // the number fills the text (white space before it allowed)
+    None,        // the text does not begin with a number
+    Leading,     // it begins with one, and other characters follow
+    Whole,       // the number fills the text (white space before it allowed)
+    OutOfRange,  // it begins with digits beyond the range of the number type
 };
 
 // A floating-point number at the start of the text (white space, sign, digits, decimal point,
 // exponent; also the C library's hexadecimal form and its spellings of infinity and not-a-number,
-// such as "inf", "-inf" and "nan"). Digits beyond the range of doubles count as no number. value is
-// 0 for None.
+// such as "inf", "-inf" and "nan"). Digits beyond the range of doubles ("1e400") are OutOfRange.
+// value is 0 unless the outcome is Leading or Whole.
 ListNumberRead ListReadDouble(const wxString& text, double& value);
-// A base-10 whole number at the start of the text; a value outside the signed 32-bit range counts as
-// no number. value is 0 for None.
+// A base-10 whole number at the start of the text; a value outside the signed 32-bit range is
+// OutOfRange. value is 0 unless the outcome is Leading or Whole.
 ListNumberRead ListReadLong(const wxString& text, int32_t& value);
 
 // What an edit field contributes: the number it begins with, else 0.
 double ListFieldDouble(const wxString& text);
 int32_t ListFieldLong(const wxString& text);
+// False, with the reason in *error, when the field begins with a number beyond the range of its type:
+// such a field must be refused rather than read as 0.
+bool ListFieldDoubleFits(const wxString& text, wxString* error);
+bool ListFieldLongFits(const wxString& text, wxString* error);
 
 // A coordinate (three decimals) and a colour-stop offset (six decimals), trailing zeros trimmed:
 // 12.5 gives "12.5", 10 gives "10", 1.23456 gives "1.235", -0.0001 gives "-0"; infinity gives "inf"

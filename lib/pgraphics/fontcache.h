@@ -76,7 +76,8 @@ bool MakeFontCacheKey(int kind, const PString& faceName, bool bold, bool italic,
 PGFontCacheEntry* CreateFontCacheEntry(int kind, const PString& faceName, bool bold, bool italic,
                                        bool allowDefault);
 
-// "LCD", "LCD (Alternate)", "Bitstream Vera Sans", "Default Internal", in this order.
+// Replaces the content of out with "LCD", "LCD (Alternate)", "Bitstream Vera Sans", "Default Internal", in
+// this order.
 bool ListEmbeddedFonts(PArrayString& out);
 // Borrows the embedded font named faceName (ASCII case ignored): the bold file when bold is asked and
 // the face has one, else the regular file. Flags: 1 when bold was asked and there is no bold file,

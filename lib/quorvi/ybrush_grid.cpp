@@ -51,7 +51,7 @@ const char16_t* StyleText(int32_t style) {
 void YmbraBrush::AddProperties(wxPropertyGrid* grid) {
     YGridAppendCategory(grid, u"Brush");
     YGridAppend(grid, new QuorviColourProperty(YGridLabel(u"Color"), "Brush_Color", YGridOpaque(m_color)));
-    YGridAppend(grid, new wxIntProperty(YGridLabel(u"Opacity"), "Brush_Opacity", m_color.alpha));
+    YGridAppend(grid, new YmbraIntProperty(YGridLabel(u"Opacity"), "Brush_Opacity", m_color.alpha));
     YGridAppendEnum(grid, "Brush_Style", u"Style", StyleChoices(), StyleText(m_style));
     YGridAppendEnum(grid, "Brush_GradientStyle", u"Gradient Style", GradientStyleChoices(),
                     m_gradientStyle == YMBRA_GRADIENT_LINEAR ? u"Linear" : u"Radial");
@@ -65,10 +65,10 @@ void YmbraBrush::AddProperties(wxPropertyGrid* grid) {
     YGridAppendEnum(grid, "Brush_HatchStyle", u"Hatch Style", HatchChoices(),
                     hatch ? hatch : GetHatchStyleName(YMBRA_HATCH_DIAGONAL_CROSS));
     YGridAppend(grid, new QuorviColourProperty(YGridLabel(u"Hatch Color"), "Brush_HatchColor", YGridOpaque(m_hatchColor)));
-    YGridAppend(grid, new wxIntProperty(YGridLabel(u"Hatch Opacity"), "Brush_HatchOpacity", m_hatchColor.alpha));
+    YGridAppend(grid, new YmbraIntProperty(YGridLabel(u"Hatch Opacity"), "Brush_HatchOpacity", m_hatchColor.alpha));
     YGridAppend(grid, new wxFloatProperty(YGridLabel(u"Hatch Scale"), "Brush_HatchScale", m_hatchScale));
     YGridAppend(grid, new wxImageProperty(YGridLabel(u"Image Pattern"), "Brush_ImagePattern", m_image.ToWxImage()));
-    YGridAppend(grid, new wxIntProperty(YGridLabel(u"Image Opacity"), "Brush_ImageOpacity", m_imageOpacity));
+    YGridAppend(grid, new YmbraIntProperty(YGridLabel(u"Image Opacity"), "Brush_ImageOpacity", m_imageOpacity));
     YGridAppend(grid, new wxFloatProperty(YGridLabel(u"Image Scale"), "Brush_ImageScale", m_imageScale));
     YGridAppend(grid, new wxFloatProperty(YGridLabel(u"Image Rotation"), "Brush_ImageRotation", m_imageRotation));
 }

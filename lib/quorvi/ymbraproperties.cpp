@@ -1,11 +1,14 @@
 #include "quorvi/ymbraproperties.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include <wx/bitmap.h>
 #include <wx/dc.h>
 #include <wx/filedlg.h>
+#include <wx/textctrl.h>
 #include <wx/tokenzr.h>
 #include <wx/xlocale.h>
 
@@ -260,15 +263,29 @@ namespace {
 class Tokens {
 public:
     Tokens(const wxString& text, const wxString& delimiters) : m_tokenizer(text, delimiters, wxTOKEN_STRTOK) {}
-    bool HasMore() const { return m_tokenizer.HasMoreTokens(); }
+    bool HasMore() const { return m_peeked || m_tokenizer.HasMoreTokens(); }
     wxString Next() {
+        if (m_peeked) {
+            m_peeked = false;
+            return m_next;
+        }
         wxString token = m_tokenizer.GetNextToken();
         token.Trim(true).Trim(false);
         return token;
     }
+    // The token that Next will give, left in place.
+    const wxString& Peek() {
+        if (!m_peeked) {
+            m_next = Next();
+            m_peeked = true;
+        }
+        return m_next;
+    }
 
 private:
     wxStringTokenizer m_tokenizer;
+    wxString m_next;
+    bool m_peeked = false;
 };
 
 // The C library's reading of a double in the "C" locale. `read` tells whether it read anything
@@ -324,6 +341,20 @@ bool SameKeyword(const wxString& token, const char* keyword) {
     return i == token.length();
 }
 
+// The word of a path item of a type that has no word of its own (read from a file of another
+// version), followed by the type number: unknown_9. The types 1 to 5 have their own words.
+const char kUnknownPathWord[] = "unknown_";
+
+bool UnknownPathType(const wxString& token, int32_t& type) {
+    const size_t length = sizeof kUnknownPathWord - 1;
+    if (token.length() <= length || !SameKeyword(token.Left(length), kUnknownPathWord)) return false;
+    long value = 0;
+    if (!WholeLong(token.Mid(length), value) || value < INT32_MIN || value > INT32_MAX) return false;
+    if (value >= YMBRA_PATH_MOVE && value <= YMBRA_PATH_ARC) return false;
+    type = static_cast<int32_t>(value);
+    return true;
+}
+
 bool ParsePoints(const wxString& text, wxArrayPGPoint& list) {
     Tokens tokens(text, wxS("[], "));
     while (tokens.HasMore()) {
@@ -365,6 +396,17 @@ bool ParsePathItems(const wxString& text, YmbraPathStructArray& list) {
             }
             if (!readPoint()) return false;
             item.points.Add(current);
+        } else if (UnknownPathType(keyword, item.type)) {
+            // Its points as pairs of numbers, up to the next word or the end of the text; a number
+            // without its partner leaves the text unread.
+            for (;;) {
+                while (tokens.HasMore() && tokens.Peek().empty()) tokens.Next();
+                double x = 0.0, y = 0.0;
+                if (!tokens.HasMore() || !WholeDouble(tokens.Peek(), x)) break;
+                tokens.Next();
+                if (!WholeDouble(tokens.Next(), y)) return false;
+                item.points.Add(PGPoint(x, y));
+            }
         } else {
             // No keyword where one must stand (a stray number, say): the text is not a path.
             return false;
@@ -585,6 +627,10 @@ void YmbraPathStructArrayProperty::BuildDisplayText(wxString& target, int precis
                 point(4);
                 break;
             default:
+                // A type of another version keeps its number and every point it holds.
+                target += wxString::FromAscii(kUnknownPathWord) + ToWxString(PString::Format(u"%d", item.type)) +
+                          wxS("(");
+                for (uint32_t k = 0; k < held; ++k) point(k);
                 break;
         }
         target += wxS(");");
@@ -703,6 +749,84 @@ bool PArrayFloat64Property::StringToValue(wxVariant& variant, const wxString& te
     ParseFloat64s(text, list);
     return ChangedValue(variant, list, m_value);
 }
+
+// ---- YmbraIntProperty ----
+
+namespace {
+
+// The cell editor of whole-number entries: a text that is not a whole number is handed to the grid
+// as it is (a text value), so that the grid's validation refuses it with its message, on Return as
+// well as when the cell loses the focus, instead of dropping it as no change.
+class WholeNumberEditor : public wxPGTextCtrlEditor {
+public:
+    wxString GetName() const override { return wxS("YmbraWholeNumber"); }
+    bool GetValueFromControl(wxVariant& variant, wxPGProperty* property, wxWindow* ctrl) const override {
+        wxTextCtrl* text = wxDynamicCast(ctrl, wxTextCtrl);
+        if (!text) return wxPGTextCtrlEditor::GetValueFromControl(variant, property, ctrl);
+        long value = 0;
+        if (!YmbraIntProperty::ReadWholeNumber(text->GetValue(), value)) {
+            variant = wxVariant(text->GetValue());
+            return true;
+        }
+        return property->StringToValue(variant, text->GetValue(), wxPG_EDITABLE_VALUE);
+    }
+};
+
+const wxPGEditor* TheWholeNumberEditor() {
+    // The grid's editor registry owns it.
+    static wxPGEditor* const editor = wxPropertyGrid::RegisterEditorClass(new WholeNumberEditor);
+    return editor;
+}
+
+}  // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(YmbraIntProperty, wxIntProperty);
+
+const wxPGEditor* YmbraIntProperty::DoGetEditorClass() const { return TheWholeNumberEditor(); }
+
+YmbraIntProperty::YmbraIntProperty(const wxString& label, const wxString& name, long value)
+    : wxIntProperty(label, name, value) {}
+
+YmbraIntProperty::~YmbraIntProperty() = default;
+
+bool YmbraIntProperty::ReadWholeNumber(const wxString& text, long& value, wxString* error) {
+    wxString digits = text;
+    digits.Trim(true).Trim(false);
+    size_t i = digits.length() && (digits[0] == wxS('-') || digits[0] == wxS('+')) ? 1 : 0;
+    bool whole = i < digits.length();
+    for (; whole && i < digits.length(); ++i) whole = digits[i] >= wxS('0') && digits[i] <= wxS('9');
+    if (!whole) {
+        if (error) *error = wxString::Format(YGridLabel(u"\"%s\" is not a whole number."), text);
+        return false;
+    }
+    if (!WholeLong(digits, value)) {
+        if (error) *error = wxString::Format(YGridLabel(u"\"%s\" is beyond the range of whole numbers."), text);
+        return false;
+    }
+    return true;
+}
+
+bool YmbraIntProperty::StringToValue(wxVariant& variant, const wxString& text, int /*argFlags*/) const {
+    long value = 0;
+    if (!ReadWholeNumber(text, value)) return false;
+    if (variant.GetType() == wxPG_VARIANT_TYPE_LONG && variant.GetLong() == value) return false;
+    variant = wxVariant(value);
+    return true;
+}
+
+bool YmbraIntProperty::ValidateValue(wxVariant& value, wxPGValidationInfo& validationInfo) const {
+    // A text the cell editor handed on because it is no whole number.
+    if (value.GetType() == wxPG_VARIANT_TYPE_STRING) {
+        long number = 0;
+        wxString error;
+        ReadWholeNumber(value.GetString(), number, &error);
+        validationInfo.SetFailureMessage(error);
+        return false;
+    }
+    return wxIntProperty::ValidateValue(value, validationInfo);
+}
+
+wxValidator* YmbraIntProperty::DoGetValidator() const { return nullptr; }
 
 // ---- wxImageProperty ----
 
@@ -1025,3 +1149,21 @@ wxPGChoices YGridValueChoices(const char16_t* const* texts, int count) {
 }
 
 wxColour YGridOpaque(const PGColor& color) { return wxColour(color.red, color.green, color.blue, 255); }
+
+void YGridShowValues(wxPropertyGrid* grid, wxPropertyGrid* values) {
+    if (!grid || !values) return;
+    for (wxPropertyGridIterator it = grid->GetIterator(wxPG_ITERATE_PROPERTIES); !it.AtEnd(); ++it) {
+        wxPGProperty* shown = *it;
+        // Composite entries take their sub-entries along.
+        if (!shown->GetParent() || !(shown->GetParent()->IsCategory() || shown->GetParent()->IsRoot())) continue;
+        wxPGProperty* source = values->GetPropertyByName(shown->GetName());
+        if (!source) continue;
+        const wxVariant& now = shown->GetValueRef();
+        const wxVariant& wanted = source->GetValueRef();
+        // Images compare by identity, never equal; an object keeps the image it is given.
+        if (!wanted.IsNull() && wanted.GetType() == wxS("wxImage")) continue;
+        const bool same = now.IsNull() || wanted.IsNull() ? now.IsNull() == wanted.IsNull()
+                                                          : now.GetType() == wanted.GetType() && now == wanted;
+        if (!same) shown->SetValue(wanted);
+    }
+}

@@ -108,6 +108,8 @@ public:
 // The value is shown as one line of text, rebuilt whenever the value is set:
 //   points       [10, 20]  [30.5, 40]
 //   path items   move_to(0, 0);  line_to(50, 0);  arc_to(10, 10, 0, 0, 1, 50, 20);  close_path();
+//                an item of a type without a word (read from a file of another version) keeps its type
+//                number and every point it holds: unknown_9(1, 2, 3, 4);
 //   colour stops [50, (255, 0, 0), 128]  [100, (0, 0, 0), 255]
 //   unsigned     1,5,7
 //   doubles      0.5,1,2.25
@@ -205,6 +207,27 @@ public:
     // a leading number, or one beyond the range of doubles, is skipped.
     bool StringToValue(wxVariant& variant, const wxString& text, int argFlags = 0) const override;
     void BuildDisplayText(wxString& target) const override;
+};
+
+// ---- Whole numbers ----
+
+// A whole-number entry. Every key typed reaches the text (the toolkit's own entry drops the keys that
+// cannot be part of a number, turning "12.7" into 127). A text that is not a whole number (optional
+// sign, decimal digits, blanks around them, within the range of long) is refused: typed into the
+// cell, the grid shows its "Property Error" box with the reason and the value stays as it was; given
+// to StringToValue it is no change.
+class YmbraIntProperty : public wxIntProperty {
+    WX_PG_DECLARE_PROPERTY_CLASS(YmbraIntProperty)
+public:
+    YmbraIntProperty(const wxString& label = wxPG_LABEL, const wxString& name = wxPG_LABEL, long value = 0);
+    ~YmbraIntProperty() override;
+
+    bool StringToValue(wxVariant& variant, const wxString& text, int argFlags = 0) const override;
+    bool ValidateValue(wxVariant& value, wxPGValidationInfo& validationInfo) const override;
+    wxValidator* DoGetValidator() const override;
+
+    // The number the text holds; false, with the reason in *error, when it is not a whole number.
+    static bool ReadWholeNumber(const wxString& text, long& value, wxString* error = nullptr);
 };
 
 // ---- Image and colour ----
@@ -320,3 +343,8 @@ PString YGridChoiceText(wxPropertyGrid* grid, const char* name, const PString& c
 wxPGChoices YGridValueChoices(const char16_t* const* texts, int count);
 // The colour of a PGColor as the colour entries show it: its red, green and blue, opaque.
 wxColour YGridOpaque(const PGColor& color);
+// Gives every top-level entry of grid (a composite one with its sub-entries) the value of the entry of
+// the same name in values where the two differ, so that the grid shows what an object kept of the
+// values typed into it: build values from the object after it read grid. Image entries are left as
+// they are. Sends no change events.
+void YGridShowValues(wxPropertyGrid* grid, wxPropertyGrid* values);

@@ -31,7 +31,7 @@ void YmbraPen::AddProperties(wxPropertyGrid* grid) {
     YGridAppend(grid, new PArrayFloat64Property(YGridLabel(u"Dash Sizes"), "Pen_DashSize", m_dashSizes));
     YGridAppend(grid, new PArrayFloat64Property(YGridLabel(u"Gap Sizes"), "Pen_GapSizes", m_gapSizes));
     YGridAppend(grid, new QuorviColourProperty(YGridLabel(u"Color"), "Pen_Color", YGridOpaque(m_color)));
-    YGridAppend(grid, new wxIntProperty(YGridLabel(u"Opacity"), "Pen_Opacity", m_color.alpha));
+    YGridAppend(grid, new YmbraIntProperty(YGridLabel(u"Opacity"), "Pen_Opacity", m_color.alpha));
     const char16_t* cap = m_cap == YMBRA_PEN_CAP_ROUND ? u"Round" : m_cap == YMBRA_PEN_CAP_SQUARE ? u"Square" : u"Butt";
     YGridAppendEnum(grid, "Pen_Cap", u"Cap", CapChoices(), cap);
     const char16_t* join = m_join == YMBRA_PEN_JOIN_ROUND ? u"Round" : m_join == YMBRA_PEN_JOIN_BEVEL ? u"Bevel" : u"Miter";

@@ -24,7 +24,7 @@ void YmbraPicture::AddProperties(wxPropertyGrid* grid) {
     YGridAppend(grid, new PGPointProperty(YGridLabel(u"Center Point"), "Picture_CenterPoint", m_centerPoint));
     YGridAppend(grid, new PGSizeProperty(YGridLabel(u"Size"), "Picture_Size", m_size));
     YGridAppend(grid, new wxImageProperty(YGridLabel(u"Picture"), "Picture_Picture", m_image.ToWxImage()));
-    YGridAppend(grid, new wxIntProperty(YGridLabel(u"Opacity"), "Picture_Opacity", m_opacity));
+    YGridAppend(grid, new YmbraIntProperty(YGridLabel(u"Opacity"), "Picture_Opacity", m_opacity));
     const bool known = m_filter >= YMBRA_PICTURE_FILTER_FAST && m_filter <= YMBRA_PICTURE_FILTER_BILINEAR;
     YGridAppendEnum(grid, "Picture_Filter", u"Filter", FilterChoices(), kFilters[known ? m_filter : 1]);
 }

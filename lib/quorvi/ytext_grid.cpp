@@ -37,7 +37,10 @@ wxPGChoices& FaceNameChoices() {
         PArrayString names;
         for (const wxString& face : wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false))
             names.Add(ToPString(face));
-        ListEmbeddedFonts(names);
+        // The embedded list is fetched into its own array: the call empties the array it is given.
+        PArrayString embedded;
+        ListEmbeddedFonts(embedded);
+        for (uint32_t i = 0; i < embedded.GetCount(); ++i) names.Add(embedded[i]);
         names.Sort(true, true);
         wxPGChoices list;
         for (uint32_t i = 0; i < names.GetCount(); ++i)

@@ -34,7 +34,7 @@ void YmbraTickMarks::AddProperties(wxPropertyGrid* grid) {
     YGridAppendCategory(grid, u"Tick Marks");
     YGridAppendEnum(grid, "TickMarks_Type", u"Type", TypeChoices(),
                     m_type == YMBRA_TICKS_STRAIGHT ? u"Straight" : u"Circular");
-    YGridAppend(grid, new wxIntProperty(YGridLabel(u"Tick Count"), "TickMarks_TickCount", m_tickCount));
+    YGridAppend(grid, new YmbraIntProperty(YGridLabel(u"Tick Count"), "TickMarks_TickCount", m_tickCount));
     YGridAppend(grid, new PArrayUint32Property(YGridLabel(u"Skip Tick List"), "TickMarks_SkipTickList", m_skipTickList));
     YGridAppend(grid, new wxBoolProperty(YGridLabel(u"Show Tick Labels"), "TickMarks_ShowTickLabels", m_showTickLabels));
     YGridAppend(grid, new wxFloatProperty(YGridLabel(u"Label Start Range"), "TickMarks_LabelStartRange",

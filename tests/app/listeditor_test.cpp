@@ -94,7 +94,7 @@ TEST(ListEditorText, NumberFields) {
         {"12.5", ListNumberRead::Whole, 12.5},   {"  -3", ListNumberRead::Whole, -3},
         {"7x", ListNumberRead::Leading, 7},      {"1,5", ListNumberRead::Leading, 1},
         {"abc", ListNumberRead::None, 0},        {"", ListNumberRead::None, 0},
-        {"1e999", ListNumberRead::None, 0},      {"12.5 ", ListNumberRead::Leading, 12.5},
+        {"1e999", ListNumberRead::OutOfRange, 0}, {"12.5 ", ListNumberRead::Leading, 12.5},
         // Infinity and not-a-number as the text forms write them (values read from files).
         {"inf", ListNumberRead::Whole, HUGE_VAL}, {"-inf", ListNumberRead::Whole, -HUGE_VAL},
         {"nan", ListNumberRead::Whole, NAN},
@@ -114,9 +114,9 @@ TEST(ListEditorText, NumberFields) {
         {"-1", ListNumberRead::Whole, -1},
         {"2147483647", ListNumberRead::Whole, 2147483647},
         {"-2147483648", ListNumberRead::Whole, INT32_MIN},
-        {"2147483648", ListNumberRead::None, 0},
-        {"-2147483649", ListNumberRead::None, 0},
-        {"99999999999999999999999", ListNumberRead::None, 0},
+        {"2147483648", ListNumberRead::OutOfRange, 0},
+        {"-2147483649", ListNumberRead::OutOfRange, 0},
+        {"99999999999999999999999", ListNumberRead::OutOfRange, 0},
         {"12.5", ListNumberRead::Leading, 12},
         {"x", ListNumberRead::None, 0},
     };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <wx/fontenum.h>
+
 #include "pgraphics/fontcache.h"
 #include "quorvi/grid_lines_test_util.h"
 #include "quorvi/grid_test_util.h"
@@ -72,6 +74,14 @@ TEST(GridText, FaceNameChoices) {
         const std::string name = ToWxString(embedded[i]).utf8_string();
         EXPECT_EQ(std::count(faces.begin(), faces.end(), name), 1) << name;
     }
+    // Every installed face too: the test machine has faces that are not embedded (DejaVu, Liberation).
+    const wxArrayString installed = wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false);
+    size_t notEmbedded = 0;
+    for (const wxString& face : installed) {
+        EXPECT_EQ(std::count(faces.begin(), faces.end(), face.utf8_string()), 1) << face.utf8_string();
+        if (!embedded.Find(ToPString(face))) ++notEmbedded;
+    }
+    EXPECT_GT(notEmbedded, 0u);
     // Sorted as far as the list was built (offered names stand after it).
     const auto arial = std::find(faces.begin(), faces.end(), "Arial");
     EXPECT_TRUE(std::is_sorted(faces.begin(), arial)) << faces.size();

@@ -212,9 +212,12 @@ TEST(GridValues, ListTextForms) {
                     Item(YMBRA_PATH_ARC, {{10, 10}, {0, 0}, {0.999, 0}, {1, 0}, {50, 20}}),
                     Item(YMBRA_PATH_CLOSE, {})})),
          "move_to(0, 0);  line_to(50, 0);  arc_to(10, 10, 0, 0, 1, 50, 20);  close_path();"},
+        // Items of a type without a word (from a file of another version) keep their type number and
+        // every point they hold.
         {new YmbraPathStructArrayProperty(wxS("e"), wxS("e"),
-                                          Items({Item(YMBRA_PATH_CURVE, {{1, 2}, {3, 4}, {5, 6}}), Item(9, {{1, 1}})})),
-         "curve_to(1, 2, 3, 4, 5, 6);  );"},
+                                          Items({Item(YMBRA_PATH_CURVE, {{1, 2}, {3, 4}, {5, 6}}), Item(9, {{1, 1}}),
+                                                 Item(0, {}), Item(-7, {{0.5, 2}, {3, 4}, {5, 6.25}})})),
+         "curve_to(1, 2, 3, 4, 5, 6);  unknown_9(1, 1);  unknown_0();  unknown_-7(0.5, 2, 3, 4, 5, 6.25);"},
         // Items that hold fewer points than their type needs (as a file may give them) show the
         // numbers of the points they hold, and no more.
         {new YmbraPathStructArrayProperty(wxS("f"), wxS("f"),
@@ -277,6 +280,17 @@ TEST(GridValues, ListParsers) {
         {path, "MOVE_TO(1, 2) Line_To(3,4)", "move_to(1, 2);  line_to(3, 4);"},
         {path, "move_to(1) line_to(2, 3)", "unchanged"},
         {path, "arc_to(10, 10, 0, 0.999, 1, 50, 20)", "arc_to(10, 10, 0, 0, 1, 50, 20);"},
+        // Items of a type without a word: its number and the pairs of numbers up to the next word.
+        {path, "unknown_9(1, 2, 3, 4) close_path() UNKNOWN_0()", "unknown_9(1, 2, 3, 4);  close_path();  unknown_0();"},
+        {path, "unknown_-7(1,2);unknown_9()", "unknown_-7(1, 2);  unknown_9();"},
+        {path, "unknown_9(1, 2, 3)", "unchanged"},
+        {path, "unknown_9(1, 2, 3) close_path()", "unchanged"},
+        {path, "unknown_9(1, x)", "unchanged"},
+        {path, "unknown_x(1, 2)", "unchanged"},
+        {path, "unknown_(1, 2)", "unchanged"},
+        {path, "unknown_99999999999(1, 2)", "unchanged"},
+        // The types that have words are written with them, never as numbers.
+        {path, "unknown_2(1, 2)", "unchanged"},
         // Ending inside an item: missing coordinates keep the point's values so far.
         {path, "curve_to(1, 2, 3, 4", "curve_to(1, 2, 3, 4, 3, 4);"},
         {path, "arc_to(7, 8, 30", "arc_to(7, 8, 30, 0, 0, 7, 8);"},
@@ -299,6 +313,40 @@ TEST(GridValues, ListParsers) {
     const YmbraPathStructArray& items = YmbraPathStructArrayRefFromVariant(path->GetValue());
     ASSERT_EQ(items.GetCount(), 1u);
     EXPECT_EQ(items.Item(0)->points.GetCount(), 5u);
+}
+
+// A whole-number entry takes whole numbers only; any other text is no change, and handed to the
+// grid's validation (as its cell editor hands it) it is refused with the reason.
+TEST(GridValues, WholeNumberEntry) {
+    grid_test::Grid grid;
+    wxPGProperty* entry = grid->Append(new YmbraIntProperty(wxS("n"), wxS("n"), 7));
+    const struct {
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {"300", "300"},
+        {" -5 ", "-5"},
+        {"+0012", "12"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"12.7", "unchanged"},
+        {"1e400", "unchanged"},
+        {"abc", "unchanged"},
+        {"", "unchanged"},
+        {"- 3", "unchanged"},
+        {"99999999999999999999", "unchanged"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TypeInto(entry, c.typed), c.result) << c.typed;
+    EXPECT_EQ(entry->GetValidator(), nullptr);
+
+    wxPGValidationInfo info;
+    wxVariant typed(wxS("12.7"));
+    EXPECT_FALSE(entry->ValidateValue(typed, info));
+    EXPECT_EQ(Str(info.GetFailureMessage()), "\"12.7\" is not a whole number.");
+    wxVariant huge(wxS("99999999999999999999"));
+    EXPECT_FALSE(entry->ValidateValue(huge, info));
+    EXPECT_EQ(Str(info.GetFailureMessage()), "\"99999999999999999999\" is beyond the range of whole numbers.");
+    wxVariant number(300L);
+    EXPECT_TRUE(entry->ValidateValue(number, info));
 }
 
 // A list editor's confirmed list becomes the value; without one nothing changes.
