@@ -242,10 +242,12 @@ void SkinEditorFrame::SavePlacement() {
 
 // ---- Messages ----
 
-wxString SkinEditorFrame::ErrorListText() {
+wxString SkinEditorFrame::ErrorListText() { return ErrorListText(m_skinSet); }
+
+wxString SkinEditorFrame::ErrorListText(const SkinSet& skinSet) {
     wxString text = _("The following errors were encountered:\n");
     text += wxS("\n");
-    for (uint32_t i = 0; i < m_skinSet.GetErrorCount(); ++i) text += ToWxString(m_skinSet.GetError(i)) + wxS("\n");
+    for (uint32_t i = 0; i < skinSet.GetErrorCount(); ++i) text += ToWxString(skinSet.GetError(i)) + wxS("\n");
     return text;
 }
 

@@ -85,7 +85,9 @@ public:
     // Writes the skin set to path through a temporary file in the same folder that replaces the
     // target only when everything was written; reports a failure. True on success.
     bool SaveToPath(const PString& path);
-    // Opens the skin set file at path as the Open command does after its dialog.
+    // Opens the skin set file at path as the Open command does after its dialog. A file that does not
+    // load changes nothing: the document stays, with its path, as it was after the save prompt (as
+    // last saved when its changes were dropped).
     void OpenPath(const wxString& path);
     // Replaces the document by a new default skin set as the New command does after its prompt.
     void NewDocument();
@@ -109,8 +111,13 @@ private:
     // Reads the window placement from the settings store and applies it.
     void LoadPlacement();
     void SavePlacement();
-    // The error list of the skin set as one message text.
+    // The error list of the skin set (of the document when none is given) as one message text.
     wxString ErrorListText();
+    static wxString ErrorListText(const SkinSet& skinSet);
+    // Loads the skin set file at path into the document only when it loads (see OpenPath); false, with
+    // the message shown when report is set, when it does not. The document is then as it was, unless
+    // the file was rewritten in place between its two reads (it is then left not loaded).
+    bool LoadDocument(const PString& path, bool report);
     void ShowError(const wxString& caption, const wxString& text);
 
     void OnCloseWindow(wxCloseEvent& event);

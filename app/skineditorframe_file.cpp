@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/parchive.h"
 #include "base/pfile.h"
@@ -25,6 +27,61 @@
 namespace {
 
 const char kFilter[] = "Quorvi Skin Set Files (*.qvxs)|*.qvxs|All Files (*.*)|*.*";
+
+// Hooks that stand between a first and a second load of one file: the first load asks the user as
+// usual (a dashboard's password) and the answers are kept; the second gets them again and shows
+// nothing, so that the user is asked once.
+class RepeatedLoadHooks : public PUiHooks {
+public:
+    explicit RepeatedLoadHooks(PUiHooks& user) : m_user(user) {}
+    void Repeat() {
+        m_repeating = true;
+        m_next = 0;
+    }
+    bool AskPassword(const PString& caption, const PString& message, PString& answer) override {
+        if (!m_repeating) {
+            const bool given = m_user.AskPassword(caption, message, answer);
+            m_answers.push_back({given, answer});
+            return given;
+        }
+        if (m_next >= m_answers.size()) {
+            answer.Clear();
+            return false;
+        }
+        answer = m_answers[m_next].second;
+        return m_answers[m_next++].first;
+    }
+    void ShowMessage(const PString& caption, const PString& text, PMessageIcon icon) override {
+        if (!m_repeating) m_user.ShowMessage(caption, text, icon);
+    }
+    void BeginBusyCursor() override { m_user.BeginBusyCursor(); }
+    void EndBusyCursor() override { m_user.EndBusyCursor(); }
+
+private:
+    PUiHooks& m_user;
+    bool m_repeating = false;
+    std::vector<std::pair<bool, PString>> m_answers;
+    size_t m_next = 0;
+};
+
+// Installs hooks for its lifetime.
+class HooksScope {
+public:
+    explicit HooksScope(PUiHooks* hooks) : m_previous(PSetUiHooks(hooks)) {}
+    ~HooksScope() { PSetUiHooks(m_previous); }
+    HooksScope(const HooksScope&) = delete;
+    HooksScope& operator=(const HooksScope&) = delete;
+
+private:
+    PUiHooks* m_previous;
+};
+
+// The General grid row whose text replaces a side file.
+wxString SideFileRow(const PString& entry) {
+    if (entry.CmpNoCase(u"short_description.txt") == 0) return _("Short Description");
+    if (entry.CmpNoCase(u"long_description.txt") == 0) return _("Long Description");
+    return _("Tags");
+}
 
 // The path the file dialog was closed with. A path given to the dialog but never shown in the toolkit's
 // chooser (set before it was realised) is kept by the dialog's base; empty means no choice.
@@ -69,22 +126,55 @@ void SkinEditorFrame::OnOpen(wxCommandEvent&) {
 void SkinEditorFrame::OpenPath(const wxString& path) {
     DetachGrids();
     PBusyCursorScope busy;
-    PArchiveZip* archive = new PArchiveZip;
-    if (archive->Open(ToPString(path), PFILE_ACCESS_READ, PFILE_OPEN_EXISTING) != PFILE_OK) {
-        delete archive;
-        // Nothing of that file is loaded: a later Save must not write over whatever the path named.
-        m_filePath.Clear();
-        ShowError(_("Failed to load Quorvi skin set!"), _("The file is not a valid Quorvi skin set file!"));
-    } else if (m_skinSet.Load(archive, SKIN_MASTER_ENTRY, SKIN_MASTER_SECTION, true)) {
+    bool modified = false;
+    if (LoadDocument(ToPString(path), true)) {
         m_filePath = ToPString(path);
-    } else {
-        // The previous document is gone with the load; its path must not be saved over.
-        m_filePath.Clear();
-        ShowError(_("Failed to load Quorvi skin set!"), ErrorListText());
+    } else if (m_modified || !m_skinSet.IsLoaded()) {
+        // The changes were to be dropped for the file that did not load (the save prompt's No): the
+        // document goes back to its file as last saved. When it has none, or that no longer loads,
+        // the changes stay and the document stays marked modified, so that nothing is lost unasked.
+        modified = m_filePath.IsEmpty() || !LoadDocument(m_filePath, false);
     }
     RefreshPropertyGrids();
-    SetModified(false);
+    SetModified(modified);
     UpdateTitle();
+}
+
+bool SkinEditorFrame::LoadDocument(const PString& path, bool report) {
+    const wxString caption = _("Failed to load Quorvi skin set!");
+    // Both loads below read one opened file, whatever is put in the place of its path meanwhile.
+    std::unique_ptr<PFileStdio> file(new PFileStdio);
+    PArchiveZip* archive = new PArchiveZip;
+    if (file->Open(path, PFILE_ACCESS_READ, PFILE_OPEN_EXISTING) != PFILE_OK ||
+        archive->Open(file.get(), PFILE_ACCESS_READ, false) != PFILE_OK) {
+        delete archive;
+        if (report) ShowError(caption, _("The file is not a valid Quorvi skin set file!"));
+        return false;
+    }
+    // Loading clears the model first: the file is loaded into a skin set of its own, and only once it
+    // has loaded into the document.
+    RepeatedLoadHooks hooks(PGetUiHooks());
+    {
+        HooksScope scope(&hooks);
+        SkinSet candidate;
+        if (!candidate.Load(archive, SKIN_MASTER_ENTRY, SKIN_MASTER_SECTION, true)) {
+            if (report) ShowError(caption, ErrorListText(candidate));
+            return false;
+        }
+    }
+    hooks.Repeat();
+    HooksScope scope(&hooks);
+    archive = new PArchiveZip;
+    if (archive->Open(file.get(), PFILE_ACCESS_READ, false) != PFILE_OK) {
+        delete archive;
+        if (report) ShowError(caption, _("The file is not a valid Quorvi skin set file!"));
+        return false;
+    }
+    if (m_skinSet.Load(archive, SKIN_MASTER_ENTRY, SKIN_MASTER_SECTION, true)) return true;
+    // Only when the file was written in place between the two loads: the document is lost then
+    // (not loaded), which the caller sees.
+    if (report) ShowError(caption, ErrorListText());
+    return false;
 }
 
 // ---- Save ----
@@ -121,6 +211,16 @@ bool SkinEditorFrame::SaveToPath(const PString& path) {
     // A model that is not loaded writes nothing: refuse before any file is touched.
     if (!m_skinSet.IsLoaded()) {
         ShowError(caption, wxString::Format(_("Error %u writing to file!"), 1u));
+        SetModified(true);
+        return false;
+    }
+    // Nor is a side file dropped that could be neither read nor kept as it was stored.
+    const PString lost = m_skinSet.GetUnsavableSideFile();
+    if (!lost.IsEmpty()) {
+        ShowError(caption, wxString::Format(_("The entry %s of this skin set's file can be neither read nor copied "
+                                              "(it may be encrypted or damaged), and saving would lose it.\n\n"
+                                              "To replace it, set a new %s in the General grid, then save again."),
+                                            ToWxString(lost), SideFileRow(lost)));
         SetModified(true);
         return false;
     }
@@ -200,7 +300,7 @@ SkinPreviewFrame* SkinEditorFrame::OpenPreview() {
     }
     {
         PArchiveZip writer;
-        if (writer.Open(memory, PFILE_ACCESS_WRITE, false) != PFILE_OK || m_skinSet.Save(&writer) != PFILE_OK ||
+        if (writer.Open(memory, PFILE_ACCESS_WRITE, false) != PFILE_OK || m_skinSet.Save(&writer, true) != PFILE_OK ||
             writer.Close() != PFILE_OK) {
             writer.Close();
             delete memory;

@@ -57,6 +57,25 @@ std::string ToUtf8(const PString& text) {
     PStringA bytes = WideToUtf8(text.c_str());
     return std::string(bytes.c_str(), static_cast<size_t>(bytes.Length()));
 }
+
+// Little-endian fields of zip records.
+uint64_t LeField(const std::string& s, size_t at, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
+    return v;
+}
+void PutLeField(uint8_t* out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// A stored entry added from its raw bytes: libzip sums stored bytes as it writes them, so the check
+// sum and uncompressed size the entry came with are put back into both of its headers once the
+// archive is complete. The entry is found by its name, which is unique in the archive.
+struct StoredFixup {
+    std::string name;
+    uint32_t crc;
+    uint32_t size;
+};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -83,6 +102,8 @@ public:
     }
     bool IsClosed() const { return m_file == nullptr; }
     int LastStatus() const { return m_lastStatus; }
+    // Fields to put back when the archive being written is complete (before it is committed).
+    std::vector<StoredFixup>& Fixups() { return m_fixups; }
 
     // A new libzip source over the file; writable sources write a new archive from the file's start.
     zip_source_t* CreateSource(bool writable, zip_error_t* error) {
@@ -155,6 +176,106 @@ private:
         int status = m_file->GetSize(length);
         return status == PFILE_OK ? PFILE_OK : Fail(status);
     }
+    int ReadAt(int64_t offset, uint64_t length, std::string& out) {
+        out.assign(static_cast<size_t>(length), '\0');
+        int status = Seek(offset, PFILE_SEEK_START);
+        uint64_t got = 0;
+        if (status == PFILE_OK && length) status = Read(&out[0], length, &got);
+        if (status == PFILE_OK && got != length) status = Fail(PFILE_ERR_READ);
+        return status;
+    }
+    int WriteAt(int64_t offset, uint64_t value, int bytes) {
+        uint8_t field[8];
+        PutLeField(field, value, bytes);
+        int status = Seek(offset, PFILE_SEEK_START);
+        return status == PFILE_OK ? Write(field, static_cast<uint64_t>(bytes)) : status;
+    }
+
+    // Puts the check sum and uncompressed size of every stored fixup back into its central directory
+    // record and its local header, found through the end record of the archive just written. Anything
+    // that is not where the archive's own records say is a failure: nothing is written half-right.
+    int ApplyFixups() {
+        if (m_fixups.empty()) return PFILE_OK;
+        const int64_t end = m_writeEnd;
+        const int64_t tailSize = std::min<int64_t>(end, 22 + 0xFFFF + 20);
+        std::string tail;
+        int status = ReadAt(end - tailSize, static_cast<uint64_t>(tailSize), tail);
+        if (status != PFILE_OK) return status;
+        int64_t eocd = -1;
+        for (int64_t i = tailSize - 22; i >= 0; --i) {
+            if (tail.compare(static_cast<size_t>(i), 4, "PK\x05\x06") == 0 &&
+                22 + static_cast<int64_t>(LeField(tail, static_cast<size_t>(i) + 20, 2)) == tailSize - i) {
+                eocd = i;
+                break;
+            }
+        }
+        if (eocd < 0) return Fail(PFILE_ERR_ZIP);
+        const size_t e = static_cast<size_t>(eocd);
+        uint64_t count = LeField(tail, e + 10, 2), cdSize = LeField(tail, e + 12, 4), cdOffset = LeField(tail, e + 16, 4);
+        if (count == 0xFFFF || cdSize == 0xFFFFFFFFu || cdOffset == 0xFFFFFFFFu) {
+            // Zip64: the locator just before the end record gives the zip64 end record.
+            if (e < 20 || tail.compare(e - 20, 4, "PK\x06\x07") != 0) return Fail(PFILE_ERR_ZIP);
+            const uint64_t at = LeField(tail, e - 20 + 8, 8);
+            std::string record;
+            if (end < 56 || at > static_cast<uint64_t>(end - 56)) return Fail(PFILE_ERR_ZIP);
+            if ((status = ReadAt(static_cast<int64_t>(at), 56, record)) != PFILE_OK) return status;
+            if (record.compare(0, 4, "PK\x06\x06") != 0) return Fail(PFILE_ERR_ZIP);
+            count = LeField(record, 32, 8);
+            cdSize = LeField(record, 40, 8);
+            cdOffset = LeField(record, 48, 8);
+        }
+        if (cdOffset > static_cast<uint64_t>(end) || cdSize > static_cast<uint64_t>(end) - cdOffset)
+            return Fail(PFILE_ERR_ZIP);
+        std::string cd;
+        if ((status = ReadAt(static_cast<int64_t>(cdOffset), cdSize, cd)) != PFILE_OK) return status;
+        size_t fixed = 0;
+        size_t pos = 0;
+        for (uint64_t i = 0; i < count; ++i) {
+            if (pos + 46 > cd.size() || cd.compare(pos, 4, "PK\x01\x02") != 0) return Fail(PFILE_ERR_ZIP);
+            const size_t n = LeField(cd, pos + 28, 2), m = LeField(cd, pos + 30, 2), k = LeField(cd, pos + 32, 2);
+            if (pos + 46 + n + m + k > cd.size()) return Fail(PFILE_ERR_ZIP);
+            for (const StoredFixup& fixup : m_fixups) {
+                if (fixup.name.size() != n || cd.compare(pos + 46, n, fixup.name) != 0) continue;
+                // The sizes of a stored fixup fit 32 bits (checked when it was added); only the
+                // local header's offset may be in a zip64 extra field, where it is then the first value.
+                if (LeField(cd, pos + 20, 4) == 0xFFFFFFFFu || LeField(cd, pos + 24, 4) == 0xFFFFFFFFu)
+                    return Fail(PFILE_ERR_ZIP);
+                uint64_t local = LeField(cd, pos + 42, 4);
+                if (local == 0xFFFFFFFFu) {
+                    bool found = false;
+                    for (size_t x = pos + 46 + n; x + 4 <= pos + 46 + n + m;) {
+                        const size_t id = LeField(cd, x, 2), size = LeField(cd, x + 2, 2);
+                        if (x + 4 + size > pos + 46 + n + m) break;
+                        if (id == 1 && size >= 8) {
+                            local = LeField(cd, x + 4, 8);
+                            found = true;
+                            break;
+                        }
+                        x += 4 + size;
+                    }
+                    if (!found) return Fail(PFILE_ERR_ZIP);
+                }
+                std::string header;
+                if (local > static_cast<uint64_t>(end) || static_cast<uint64_t>(end) - local < 30 + n)
+                    return Fail(PFILE_ERR_ZIP);
+                if ((status = ReadAt(static_cast<int64_t>(local), 30 + n, header)) != PFILE_OK) return status;
+                if (header.compare(0, 4, "PK\x03\x04") != 0 || LeField(header, 26, 2) != n ||
+                    header.compare(30, n, fixup.name) != 0 || LeField(header, 22, 4) == 0xFFFFFFFFu)
+                    return Fail(PFILE_ERR_ZIP);
+                const int64_t record = static_cast<int64_t>(cdOffset + pos);
+                const int64_t head = static_cast<int64_t>(local);
+                if ((status = WriteAt(record + 16, fixup.crc, 4)) != PFILE_OK ||
+                    (status = WriteAt(record + 24, fixup.size, 4)) != PFILE_OK ||
+                    (status = WriteAt(head + 14, fixup.crc, 4)) != PFILE_OK ||
+                    (status = WriteAt(head + 22, fixup.size, 4)) != PFILE_OK)
+                    return status;
+                ++fixed;
+            }
+            pos += 46 + n + m + k;
+        }
+        return fixed == m_fixups.size() ? PFILE_OK : Fail(PFILE_ERR_ZIP);
+    }
+
     // The archive ends where the last write ended: anything the file held beyond it goes.
     int Commit() {
         int64_t length = 0;
@@ -243,6 +364,7 @@ private:
                 return self->Seek(args->offset, Origin(args->whence)) == PFILE_OK ? 0 : self->Error(ZIP_ER_SEEK);
             }
             case ZIP_SOURCE_COMMIT_WRITE:
+                if (self->ApplyFixups() != PFILE_OK) return self->Error(ZIP_ER_WRITE);
                 return self->Commit() == PFILE_OK ? 0 : self->Error(ZIP_ER_WRITE);
             case ZIP_SOURCE_ROLLBACK_WRITE:
                 return 0;
@@ -267,11 +389,13 @@ private:
     zip_error_t m_error;
     int m_lastStatus = PFILE_OK;
     int64_t m_writeEnd = 0;
+    std::vector<StoredFixup> m_fixups;
 };
 
 // ---------------------------------------------------------------------------------------------------
 // RawEntrySource: a libzip source handing out an entry's stored bytes together with their method,
-// check sum and size, so that the library copies them into the new archive without touching them.
+// check sum, size and flag bits, so that the library copies them into the new archive without touching
+// them (the check sum of stored bytes is the library's own, put back afterwards: StoredFixup).
 
 namespace {
 
@@ -316,6 +440,16 @@ zip_int64_t RawEntryCallback(void* userdata, void* data, zip_uint64_t length, zi
             }
             return sizeof(zip_stat_t);
         }
+        case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+            // The bits that tell a reader how to decode the bytes (an LZMA stream's end marker...).
+            zip_file_attributes_t* attributes =
+                ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, data, length, &self->error);
+            if (!attributes) return -1;
+            attributes->valid |= ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+            attributes->general_purpose_bit_flags = self->entry.flags & PARCHIVE_RAW_FLAG_MASK;
+            attributes->general_purpose_bit_mask = PARCHIVE_RAW_FLAG_MASK;
+            return 0;
+        }
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&self->error, data, length);
         case ZIP_SOURCE_FREE:
@@ -324,7 +458,7 @@ zip_int64_t RawEntryCallback(void* userdata, void* data, zip_uint64_t length, zi
             return 0;
         case ZIP_SOURCE_SUPPORTS:
             return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
         default:
             zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
             return -1;
@@ -807,9 +941,21 @@ int PArchiveZip::ReadEntryRaw(const PString& name, int64_t maxStored, PArchiveRa
     const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
     if ((st.valid & needed) != needed) return PFILE_ERR_ZIP;
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) return PFILE_ERR_ZIP;
+    if (st.comp_method == ZIP_CM_STORE && st.size != st.comp_size &&
+        (st.size >= 0xFFFFFFFFu || st.comp_size >= 0xFFFFFFFFu))
+        return PFILE_ERR_ZIP;
     if (st.comp_size > static_cast<uint64_t>(maxStored) ||
         st.comp_size > static_cast<uint64_t>(m_maxTotalSize - m_extracted))
         return PFILE_ERR_TOOBIG;
+    // The flag bits, which the library gives only through a source over the entry.
+    zip_file_attributes_t attributes;
+    zip_file_attributes_init(&attributes);
+    zip_source_t* over = zip_source_zip(m_zip, m_zip, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED, 0, -1);
+    if (!over) return PFILE_ERR_ZIP;
+    const int gotAttributes = zip_source_get_file_attributes(over, &attributes);
+    zip_source_free(over);
+    if (gotAttributes != 0 || !(attributes.valid & ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS))
+        return PFILE_ERR_ZIP;
     zip_file_t* file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED);
     if (!file) return PFILE_ERR_ZIP;
     std::string data;
@@ -831,6 +977,7 @@ int PArchiveZip::ReadEntryRaw(const PString& name, int64_t maxStored, PArchiveRa
     entry->method = st.comp_method;
     entry->crc = st.crc;
     entry->size = static_cast<int64_t>(st.size);
+    entry->flags = attributes.general_purpose_bit_flags & PARCHIVE_RAW_FLAG_MASK;
     return PFILE_OK;
 }
 
@@ -841,6 +988,10 @@ int PArchiveZip::AddEntryRaw(const PString& name, const PArchiveRawEntry& entry)
     for (PArchiveZipFile* open : m_entryFiles) {
         if (EqualNoCase(open->m_name.c_str(), utf8)) return PFILE_ERR_EXISTS;
     }
+    // Stored bytes keep the sizes they came with only where the headers' 32-bit fields hold them.
+    if (entry.method == ZIP_CM_STORE && entry.size != static_cast<int64_t>(entry.data.size()) &&
+        (entry.size < 0 || entry.size >= 0xFFFFFFFF || entry.data.size() >= 0xFFFFFFFFu))
+        return PFILE_ERR_ZIP;
     PArchiveRawEntry copy = entry;
     return AddRaw(utf8, std::move(copy));
 }
@@ -856,17 +1007,22 @@ int PArchiveZip::AddRaw(const std::string& utf8, PArchiveRawEntry&& entry) {
         delete raw;
         return PFILE_ERR_ZIP;
     }
-    const int rawMethod = raw->entry.method;
+    const bool stored = raw->entry.method == ZIP_CM_STORE;
+    const StoredFixup fixup{utf8, raw->entry.crc, static_cast<uint32_t>(raw->entry.size)};
     // From here the source owns the copy (freed through ZIP_SOURCE_FREE).
     const zip_int64_t index = zip_file_add(m_zip, utf8.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
         return PFILE_ERR_ZIP;
     }
-    if (rawMethod == ZIP_CM_STORE &&
-        zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel) != 0) {
-        zip_delete(m_zip, static_cast<zip_uint64_t>(index));
-        return PFILE_ERR_ZIP;
+    if (stored) {
+        // Stored bytes stay stored (the library would deflate them), with the check sum they came
+        // with, right or wrong: a damaged entry stays damaged, and the next reader is told so.
+        if (zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0) {
+            zip_delete(m_zip, static_cast<zip_uint64_t>(index));
+            return PFILE_ERR_ZIP;
+        }
+        m_wrapper->Fixups().push_back(fixup);
     }
     return PFILE_OK;
 }

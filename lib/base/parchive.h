@@ -21,13 +21,18 @@ constexpr int PARCHIVE_TYPE_ZIP = 2;
 constexpr int64_t PARCHIVE_MAX_ENTRY_SIZE = int64_t(1) << 30;   // 1 GiB per entry
 constexpr int64_t PARCHIVE_MAX_TOTAL_SIZE = int64_t(1) << 31;   // 2 GiB per opened archive
 
-// An entry as it is stored in a zip archive: its bytes before inflating, with the method, check sum
-// and uncompressed size the archive's directory gives for them.
+// An entry as it is stored in a zip archive: its bytes before inflating, with the method, check sum,
+// uncompressed size and general-purpose bits the archive's directory gives for them. Only the bits
+// that tell how the bytes are to be decoded are kept (PARCHIVE_RAW_FLAG_MASK: bits 1 and 2, the
+// method's options such as the end-of-stream marker of LZMA, 4 and 5); the writer sets the others
+// (encryption, data descriptor, name encoding) for what it writes.
+constexpr uint16_t PARCHIVE_RAW_FLAG_MASK = 0x0036;
 struct PArchiveRawEntry {
     std::string data;
     int method = 0;
     uint32_t crc = 0;
     int64_t size = 0;
+    uint16_t flags = 0;
 };
 
 // Status codes, access bits and open types are those of PFile; 80 (PFILE_ERR_ZIP) is a failure inside
@@ -118,10 +123,12 @@ public:
     // The stored bytes of an entry, not inflated and not checked against their check sum, so that an
     // entry that does not read back can still be kept as it is: 0, 10 when not open for reading, 14
     // when there is no such entry, 20 when more than maxStored bytes are stored, 80 when the library
-    // fails or the entry is encrypted.
+    // fails, the entry is encrypted, or it is stored (method 0) with an uncompressed size that differs
+    // from its stored bytes and does not fit 32 bits (it could not be written back as it is).
     int ReadEntryRaw(const PString& name, int64_t maxStored, PArchiveRawEntry* entry);
-    // Adds an entry holding those stored bytes unchanged, with their method and check sum (stored
-    // bytes are deflated like any other entry): the codes of AddEntry.
+    // Adds an entry holding those stored bytes unchanged, with their method, check sum, uncompressed
+    // size and flag bits, also a stored (method 0) entry, whose check sum may not match its bytes: the
+    // codes of AddEntry, 80 for a stored entry whose sizes could not be written as they are.
     int AddEntryRaw(const PString& name, const PArchiveRawEntry& entry);
 
 protected:

@@ -284,12 +284,17 @@ bool SkinSet::ReadSideFiles() {
     return true;
 }
 
-int SkinSet::Save(PArchiveZip* archive) {
+PString SkinSet::GetUnsavableSideFile() const {
+    for (int i = 0; i < kSideFileCount; ++i)
+        if (m_sides[i].unreadable && !m_sides[i].kept) return PString(kSideFileNames[i]);
+    return PString();
+}
+
+int SkinSet::Save(PArchiveZip* archive, bool forPlaying) {
     if (!m_loaded || !archive) return 1;
     // A side file that did not read back and whose stored bytes could not be kept either is not
     // replaced by an empty text: nothing is written until the text has been set anew.
-    for (const SideFile& side : m_sides)
-        if (side.unreadable && !side.kept) return PFILE_ERR_READ;
+    if (!forPlaying && !GetUnsavableSideFile().IsEmpty()) return PFILE_ERR_READ;
     int status = SkinSaveIniEntry(archive, m_masterEntry, m_config);
     if (status != PFILE_OK) return status;
 
@@ -300,6 +305,9 @@ int SkinSet::Save(PArchiveZip* archive) {
 
     for (int i = 0; i < kSideFileCount; ++i) {
         const SideFile& side = m_sides[i];
+        // A copy to play needs no side file: one that did not read back is left out (it reads as
+        // empty) rather than raising its load error again in the copy.
+        if (side.unreadable && forPlaying) continue;
         if (side.unreadable) {
             status = archive->AddEntryRaw(kSideFileNames[i], side.stored);
         } else {

@@ -54,8 +54,14 @@ public:
     // Writes the whole skin set into an archive opened for writing (which stays the caller's): 0, 1
     // when not loaded or there is no screen for the preview image, 7 for a failed write, or the
     // archive's code. A side file that did not read back at load is written as the bytes it was
-    // stored as; when even those could not be read, nothing is written and the result is 6.
-    int Save(PArchiveZip* archive);
+    // stored as; when even those could not be read (GetUnsavableSideFile), nothing is written and the
+    // result is 6. A copy that is only to be played (forPlaying) needs no side file: every side file
+    // that did not read back is then left out, so the copy loads without its error.
+    int Save(PArchiveZip* archive, bool forPlaying = false);
+    // The entry name of the first side file that neither read back at load nor could be kept as it
+    // was stored (an encrypted entry), which Save refuses to drop; empty when there is none. Setting
+    // another text for it (SetShortDescription...) replaces it.
+    PString GetUnsavableSideFile() const;
 
     // ---- Master configuration and texts ----
     PIniFile& GetIniFile() { return m_config; }

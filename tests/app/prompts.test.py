@@ -108,7 +108,7 @@ def hostile_skin_set():
         fits(box, "the load error box")
         press(box, "Return")
         check(gone("Failed to load Quorvi skin set!"), "the load error box closes with Return")
-    check(app.ask("title") == ["Quorvi Skin Editor - [New File]"], "a new file after the failed open")
+    check(app.ask("title") == ["Quorvi Skin Editor - [New File]"], "the new document stays after the failed open")
     app.ask("quit")
     code, _ = app.finish()
     check(code == 0, f"qvtool app: exit status {code}")

@@ -1,7 +1,8 @@
 """The editor run through `qvtool app` under its own X server and window manager, driven with real key
 strokes (xdotool): open a skin set, check the thumbnail list and the grids, preview it, save it and check
-the archive with zipfile, fail to open a file that is no zip, quit. Screenshots are checked for colours;
-with QV_SCREENSHOT_DIR set, the two of the editor and the preview are copied there (docs/screenshots)."""
+the archive with zipfile, fail to open files that are no skin sets (the document and its file stay), quit.
+Screenshots are checked for colours; with QV_SCREENSHOT_DIR set, the two of the editor and the preview are
+copied there (docs/screenshots)."""
 import os
 import shutil
 import struct
@@ -49,10 +50,26 @@ skin = fx.simple_skin(
     extra_entries=[("short_description.txt", b"\xef\xbb\xbfShort\r\ntext"), ("long_description.txt", b"Long"),
                    ("tags.txt", b"road,track")])
 original_bytes = open(skin, "rb").read()
+# Files that do not open as skin sets: a text file, a dashboard, an empty file, a zip without the main
+# configuration.
+os.makedirs(path("bad"))
 notzip = path("bad/text.qvxs")
-os.makedirs(os.path.dirname(notzip))
 with open(notzip, "w") as f:
     f.write("not a zip archive")
+board_file = path("bad/board.qvx")
+with open(board_file, "wb") as f:
+    f.write(fx.solid(GREEN))
+empty_file = path("bad/empty.qvxs")
+open(empty_file, "wb").close()
+nomaster = fx.write_zip("bad/nomaster.qvxs", [("other.ini", b"[Brantovelis]\n")])
+
+
+def saved_title(archive):
+    with zipfile.ZipFile(archive) as z:
+        for line in z.read("brantovelis.ini").decode("utf-8").splitlines():
+            if line.startswith("Title="):
+                return line[len("Title="):]
+    return None
 
 app = App(session)
 try:
@@ -152,14 +169,16 @@ try:
 
     # Change the title in the grid: a click on its value cell, new text, Return. The rebuild that follows
     # leaves the focus in the grid, where the menu keys work as anywhere else.
-    xdo("windowactivate", "--sync", editor)
-    app.click("cell", "general", "Title")
-    xdo("key", "ctrl+a")
-    xdo("type", "--delay", "20", "Edited title")
-    xdo("key", "Return")
-    app.wait_for("modified", ["1"])
-    app.wait_title(f"Quorvi Skin Editor - [{skin} *]")
-    check(app.ask("grid general")[2] == "Title=Edited title", f"title row {app.ask('grid general')[2:3]}")
+    def type_title(title):
+        xdo("windowactivate", "--sync", editor)
+        app.click("cell", "general", "Title")
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", "20", title)
+        xdo("key", "Return")
+        app.wait_for("modified", ["1"])
+        app.wait_title(f"Quorvi Skin Editor - [{skin} *]")
+        check(app.ask("grid general")[2] == f"Title={title}", f"title row {app.ask('grid general')[2:3]}")
+    type_title("Edited title")
 
     # Save with Ctrl+S: the file is rewritten in place.
     xdo("windowactivate", "--sync", editor)
@@ -183,16 +202,35 @@ try:
         check(png[:8] == b"\x89PNG\r\n\x1a\n" and size == (100, 60), f"preview.png 100 x 60: {size}")
     check(not [n for n in os.listdir(os.path.dirname(skin)) if n != "set.qvxs"], "no temporary file left")
 
-    # Open a file that is no zip archive: the message, then a new file title (the path is cleared).
+    # Files that do not open change nothing: after the error box the document stays with its file, as it
+    # was after the save prompt (as last saved after No), and the file stays as it was.
+    last_saved = "Edited title"
+    for n, (what, bad, answer) in enumerate([("a text file", notzip, "alt+y"), ("a dashboard", board_file, "alt+n"),
+                                             ("an empty file", empty_file, None),
+                                             ("a zip without the main configuration", nomaster, "alt+n")]):
+        if answer:
+            type_title(f"Typed {n}")
+        xdo("windowactivate", "--sync", editor)
+        xdo("key", "--clearmodifiers", "ctrl+o")
+        if answer:
+            check(session.answer("Save Changes?", answer), f"{what}: the save prompt")
+            if answer == "alt+y":
+                last_saved = f"Typed {n}"
+        choose_file("Load Dashboard Skin Set", bad)
+        check(session.answer("Failed to load Quorvi skin set!", "Return", timeout=60), f"{what}: the error box")
+        app.wait_title(f"Quorvi Skin Editor - [{skin}]")
+        check(app.ask("grid general")[2] == f"Title={last_saved}", f"{what}: {app.ask('grid general')[2:3]}")
+        check(saved_title(skin) == last_saved, f"{what}: the file as last saved: {saved_title(skin)}")
+        check(len(app.ask("list")) == 5, f"{what}: the screens stay")
+
+    # Ctrl+S writes the document to its file.
+    type_title("Saved after failed opens")
     xdo("windowactivate", "--sync", editor)
-    xdo("key", "--clearmodifiers", "ctrl+o")
-    choose_file("Load Dashboard Skin Set", notzip)
-    box = find_window("Failed to load Quorvi skin set!")
-    if check(box is not None, "no message box after opening a file that is no zip"):
-        session.activate(box)
-        xdo("key", "Return")
-    app.wait_title("Quorvi Skin Editor - [New File]")
-    check(app.ask("modified") == ["0"], "not modified after a failed open")
+    xdo("key", "--clearmodifiers", "ctrl+s")
+    app.wait_title(f"Quorvi Skin Editor - [{skin}]")
+    check(saved_title(skin) == "Saved after failed opens", f"Ctrl+S after the failed opens: {saved_title(skin)}")
+    with zipfile.ZipFile(skin) as z:
+        check(len(z.namelist()) == 13 and z.read("tags.txt") == b"road,track", f"the whole set saved {z.namelist()}")
 
     check(app.ask("quit") == [], "quit answers end")
     try:

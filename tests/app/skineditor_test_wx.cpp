@@ -11,6 +11,7 @@
 #include <wx/textdlg.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,22 @@ protected:
     PUiHooks* m_previousHooks = nullptr;
     SkinEditorFrame* m_frame = nullptr;
     std::vector<wxWindow*> m_windows;
+};
+
+// Answers the password prompt with a text and a button.
+class AnswerPassword : public wxExpectModalBase<wxPasswordEntryDialog, AnswerPassword> {
+public:
+    AnswerPassword(const char* text, int id) : m_text(text), m_id(id) {}
+
+protected:
+    int OnInvoked(wxPasswordEntryDialog* dialog) const override {
+        dialog->SetValue(m_text);
+        return m_id;
+    }
+
+private:
+    const char* m_text;
+    int m_id;
 };
 
 // A skin set of four plain screens A to D without background or foreground. On A the key N switches to
@@ -304,42 +321,187 @@ TEST_F(SkinEditorTest, FailedSavesKeepTheOldFileThePathAndTheChanges) {
     EXPECT_EQ(unchanged, before);
 }
 
-TEST_F(SkinEditorTest, FailedOpensClearThePathAndNothingIsSavedOverIt) {
+// A file that does not load changes nothing: the document stays with its file path, as it was after the
+// save prompt (as last saved after No), and Save writes it there. Each kind of file is opened with the
+// document unchanged, after Yes and after No.
+TEST_F(SkinEditorTest, FailedOpensChangeNothing) {
     MakeFrame();
     const std::string good = m_dir / "good.qvxs";
+    Edit(m_frame->GetGeneralGrid(), "Title", wxVariant("Saved"));
     ASSERT_TRUE(m_frame->SaveToPath(ToPString(wxString::FromUTF8(good))));
-    std::string goodBytes;
-    ASSERT_TRUE(app_test::ReadBytes(good, goodBytes));
+    const std::string goodTitle = "Quorvi Skin Editor - [" + good + "]";
+    auto fileTitle = [&] {
+        SkinSet set;
+        PArchiveZip* archive = new PArchiveZip;
+        if (archive->Open(ToPString(wxString::FromUTF8(good)), PFILE_ACCESS_READ, PFILE_OPEN_EXISTING) != 0) {
+            delete archive;
+            return std::string("<no archive>");
+        }
+        set.Load(archive, SKIN_MASTER_ENTRY, SKIN_MASTER_SECTION, true);
+        return ToWxString(set.GetTitle()).utf8_string();
+    };
+    auto title = [&] { return ToWxString(m_frame->GetSkinSet().GetTitle()).utf8_string(); };
 
-    // Not a zip archive: the previous document stays, without a path.
-    const std::string notZip = m_dir / "text.qvxs";
-    ASSERT_TRUE(app_test::WriteBytes(notZip, "just text"));
+    const std::string notValid = "The file is not a valid Quorvi skin set file!";
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<bool(const std::string&)> make;
+        std::string message;
+    } cases[] = {
+        {"a text file", "text.qvxs", [](const std::string& p) { return app_test::WriteBytes(p, "just text"); },
+         notValid},
+        {"an empty file", "empty.qvxs", [](const std::string& p) { return app_test::WriteBytes(p, ""); }, notValid},
+        {"a dashboard", "board.qvx",
+         [](const std::string& p) { return app_test::WriteBytes(p, app_test::EmptyDashboard()); }, notValid},
+        {"a zip without the main configuration", "nomaster.qvxs",
+         [](const std::string& p) { return app_test::WriteArchive(p, {{"other.txt", "x"}}); },
+         "The following errors were encountered:\n\nFailed to open main configuration file.\n"},
+    };
     std::string text, caption;
-    wxTEST_DIALOG(m_frame->OpenPath(wxString::FromUTF8(notZip)), ExpectMessage(wxID_OK, &text, &caption));
-    EXPECT_EQ(text, "The file is not a valid Quorvi skin set file!");
-    EXPECT_EQ(caption, "Failed to load Quorvi skin set!");
-    EXPECT_EQ(Title(), "Quorvi Skin Editor - [New File]");
-    EXPECT_TRUE(m_frame->GetSkinSet().IsLoaded());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bad = m_dir / c.name;
+        ASSERT_TRUE(c.make(bad));
+        const wxString badPath = wxString::FromUTF8(bad);
 
-    // A zip archive without the master configuration: the load fails and lists its errors.
-    m_frame->OpenPath(wxString::FromUTF8(good));
-    const std::string noMaster = m_dir / "nomaster.qvxs";
-    ASSERT_TRUE(app_test::WriteArchive(noMaster, {{"other.txt", "x"}}));
-    wxTEST_DIALOG(m_frame->OpenPath(wxString::FromUTF8(noMaster)), ExpectMessage(wxID_OK, &text, &caption));
-    EXPECT_EQ(text, "The following errors were encountered:\n\nFailed to open main configuration file.\n");
-    EXPECT_EQ(caption, "Failed to load Quorvi skin set!");
-    EXPECT_EQ(Title(), "Quorvi Skin Editor - [New File]");
-    EXPECT_FALSE(m_frame->GetSkinSet().IsLoaded());
+        // Unchanged document: nothing to ask.
+        wxTEST_DIALOG(Command(SkinEditorFrame::ID_OPEN), wxExpectModal<wxFileDialog>(badPath),
+                      ExpectMessage(wxID_OK, &text, &caption));
+        EXPECT_EQ(text, c.message);
+        EXPECT_EQ(caption, "Failed to load Quorvi skin set!");
+        EXPECT_EQ(Title(), goodTitle);
+        EXPECT_EQ(title(), "Saved");
 
-    // Save has no path: Save As asks; a save of the unloaded model is refused before any file is touched.
+        // Yes saves the changes, which then stay.
+        Edit(m_frame->GetGeneralGrid(), "Title", wxVariant("Saved by Yes"));
+        wxTEST_DIALOG(Command(SkinEditorFrame::ID_OPEN), ExpectMessage(wxID_YES), wxExpectModal<wxFileDialog>(badPath),
+                      ExpectMessage(wxID_OK, &text));
+        EXPECT_EQ(text, c.message);
+        EXPECT_EQ(Title(), goodTitle);
+        EXPECT_EQ(title(), "Saved by Yes");
+        EXPECT_EQ(fileTitle(), "Saved by Yes");
+
+        // No drops them: the document is its file as last saved.
+        Edit(m_frame->GetGeneralGrid(), "Title", wxVariant("Dropped"));
+        wxTEST_DIALOG(Command(SkinEditorFrame::ID_OPEN), ExpectMessage(wxID_NO), wxExpectModal<wxFileDialog>(badPath),
+                      ExpectMessage(wxID_OK, &text));
+        EXPECT_EQ(text, c.message);
+        EXPECT_EQ(Title(), goodTitle);
+        EXPECT_FALSE(m_frame->IsModified());
+        EXPECT_EQ(title(), "Saved by Yes");
+        EXPECT_EQ(Rows(m_frame->GetGeneralGrid())[2], "Title=Saved by Yes");
+
+        // Every command works on it, and Save writes it to its file.
+        ASSERT_TRUE(m_frame->GetSkinSet().IsLoaded());
+        Edit(m_frame->GetGeneralGrid(), "Title", wxVariant("Saved"));
+        EXPECT_TRUE(m_frame->SaveSkinSet());
+        EXPECT_EQ(fileTitle(), "Saved");
+        SkinPreviewFrame* preview = m_frame->OpenPreview();
+        ASSERT_TRUE(preview);
+        m_windows.push_back(preview);
+        EXPECT_TRUE(preview->GetRenderPanel()->GetSkinSet().IsLoaded());
+    }
+
+    // A never-saved document has no file to go back to: after No its changes stay, still marked.
+    m_frame->NewDocument();
+    Edit(m_frame->GetGeneralGrid(), "Title", wxVariant("Kept"));
+    wxTEST_DIALOG(Command(SkinEditorFrame::ID_OPEN), ExpectMessage(wxID_NO),
+                  wxExpectModal<wxFileDialog>(wxString::FromUTF8(m_dir / "text.qvxs")), ExpectMessage(wxID_OK));
+    EXPECT_EQ(Title(), "Quorvi Skin Editor - [New File *]");
+    EXPECT_EQ(title(), "Kept");
+}
+
+// A screen whose dashboard asks for its password is asked for once per Open, although the file is read
+// twice (once to see that it loads); a wrong password fails the open and the document stays.
+TEST_F(SkinEditorTest, OpenAsksForAScreensPasswordOnce) {
+    MakeFrame();
+    std::map<std::string, std::string> entries = FourScreens();
+    entries["B.qvx"] =
+        "<kvt_ymbra_tree><kvt_ymbraboard major_version=\"1\" minor_version=\"0\" open_password=\"pw\" "
+        "edit_password=\"\"><ymbraboard_object><ymbra_object><ymbra_object_type>1</ymbra_object_type>"
+        "<ymbra_object_properties><visible>yes</visible></ymbra_object_properties><ymbra_object_children/>"
+        "</ymbra_object></ymbraboard_object></kvt_ymbraboard></kvt_ymbra_tree>";
+    const std::string first = m_dir / "first.qvxs", second = m_dir / "second.qvxs";
+    ASSERT_TRUE(app_test::WriteArchive(first, entries));
+    ASSERT_TRUE(app_test::WriteArchive(second, entries));
+    wxTEST_DIALOG(m_frame->OpenPath(wxString::FromUTF8(first)), AnswerPassword("pw", wxID_OK));
+    EXPECT_EQ(Title(), "Quorvi Skin Editor - [" + first + "]");
+    ASSERT_TRUE(m_frame->GetSkinSet().IsLoaded());
+    EXPECT_EQ(m_frame->GetSkinSet().GetScreenCount(), 4u);
+
+    std::string invalid, errors;
+    wxTEST_DIALOG(m_frame->OpenPath(wxString::FromUTF8(second)), AnswerPassword("wrong", wxID_OK),
+                  ExpectMessage(wxID_OK, &invalid), ExpectMessage(wxID_OK, &errors));
+    EXPECT_EQ(invalid, "Invalid Password!");
+    EXPECT_EQ(errors.rfind("The following errors were encountered:\n", 0), 0u);
+    EXPECT_EQ(Title(), "Quorvi Skin Editor - [" + first + "]");
+    EXPECT_EQ(m_frame->GetSkinSet().GetScreenCount(), 4u);
+}
+
+// A side file that can be neither read nor copied (marked encrypted): Save and the close prompt's Yes
+// refuse with a message naming it and saying what replaces it, and write nothing; the preview plays the
+// set without it; a new text in the General grid replaces it.
+TEST_F(SkinEditorTest, AnUnsavableSideFileIsNamedAndThePreviewPlays) {
+    MakeFrame();
+    std::map<std::string, std::string> entries = FourScreens();
+    entries["short_description.txt"] = "short";
+    entries["long_description.txt"] = "long";
+    std::string bytes;
+    const std::string path = m_dir / "locked.qvxs";
+    ASSERT_TRUE(app_test::WriteArchive(path, entries));
+    ASSERT_TRUE(app_test::ReadBytes(path, bytes));
+    for (const char* header : {"PK\x03\x04", "PK\x01\x02"}) {
+        const bool local = header[3] == '\x04';
+        const size_t nameAt = local ? 30 : 46, flagsAt = local ? 6 : 8;
+        for (size_t at = bytes.find(header); at != std::string::npos; at = bytes.find(header, at + 4))
+            if (bytes.compare(at + nameAt, 21, "short_description.txt") == 0) bytes[at + flagsAt] |= 1;
+    }
+    ASSERT_TRUE(app_test::WriteBytes(path, bytes));
+    m_frame->OpenPath(wxString::FromUTF8(path));
+    ASSERT_TRUE(m_frame->GetSkinSet().IsLoaded());
+    Edit(m_frame->GetGeneralGrid(), "Title", wxVariant("Changed"));
+
+    const std::string refusal =
+        "The entry short_description.txt of this skin set's file can be neither read nor copied (it may be "
+        "encrypted or damaged), and saving would lose it.\n\nTo replace it, set a new Short Description in the "
+        "General grid, then save again.";
+    std::string text, caption;
     bool saved = true;
-    wxTEST_DIALOG(saved = m_frame->SaveSkinSet(), wxExpectModal<wxFileDialog>(wxString::FromUTF8(good)),
-                  ExpectMessage(wxID_OK, &text, &caption));
+    wxTEST_DIALOG(saved = m_frame->SaveSkinSet(), ExpectMessage(wxID_OK, &text, &caption));
     EXPECT_FALSE(saved);
-    EXPECT_EQ(text, "Error 1 writing to file!");
+    EXPECT_EQ(caption, "Failed to save Quorvi skin set!");
+    EXPECT_EQ(text, refusal);
+    EXPECT_TRUE(m_frame->IsModified());
     std::string after;
-    ASSERT_TRUE(app_test::ReadBytes(good, after));
-    EXPECT_EQ(after, goodBytes);
+    ASSERT_TRUE(app_test::ReadBytes(path, after));
+    EXPECT_EQ(after, bytes);
+
+    // The close prompt's Yes meets the same refusal and the window stays.
+    wxTEST_DIALOG(Command(SkinEditorFrame::ID_EXIT), ExpectMessage(wxID_YES), ExpectMessage(wxID_OK, &text));
+    EXPECT_EQ(text, refusal);
+    EXPECT_TRUE(m_frame->IsShown());
+
+    SkinPreviewFrame* preview = m_frame->OpenPreview();
+    ASSERT_TRUE(preview);
+    m_windows.push_back(preview);
+    SkinSet& played = preview->GetRenderPanel()->GetSkinSet();
+    EXPECT_TRUE(played.IsLoaded());
+    EXPECT_EQ(played.GetErrorCount(), 0u);
+    ASSERT_TRUE(played.GetCurrentScreen());
+    EXPECT_EQ(ToWxString(played.GetCurrentScreen()->GetScreenId()), "A");
+
+    Edit(m_frame->GetGeneralGrid(), "ShortDescription", wxVariant("new short"));
+    EXPECT_TRUE(m_frame->SaveSkinSet());
+    PArchiveZip archive;
+    ASSERT_EQ(archive.Open(ToPString(wxString::FromUTF8(path)), PFILE_ACCESS_READ, PFILE_OPEN_EXISTING), 0);
+    PFile* entry = nullptr;
+    ASSERT_EQ(archive.OpenEntry(u"short_description.txt", PFILE_ACCESS_READ, PFILE_OPEN_EXISTING, &entry), 0);
+    char buffer[32] = {};
+    uint32_t count = 0;
+    entry->Read(buffer, sizeof buffer, &count);
+    delete entry;
+    EXPECT_EQ(std::string(buffer, count), "new short");
 }
 
 TEST_F(SkinEditorTest, SavePromptGuardsNewAndClose) {
@@ -593,20 +755,7 @@ TEST_F(SkinEditorTest, GridsShowTheModelAndTheObjectsOwnSection) {
 }
 
 TEST_F(SkinEditorTest, PasswordPromptAnswersTheTypedText) {
-    class Answer : public wxExpectModalBase<wxPasswordEntryDialog, Answer> {
-    public:
-        Answer(const char* text, int id) : m_text(text), m_id(id) {}
-
-    protected:
-        int OnInvoked(wxPasswordEntryDialog* dialog) const override {
-            dialog->SetValue(m_text);
-            return m_id;
-        }
-
-    private:
-        const char* m_text;
-        int m_id;
-    };
+    using Answer = AnswerPassword;
     PString answer;
     bool ok = false;
     wxTEST_DIALOG(ok = PGetUiHooks().AskPassword(u"This Dashboard Requires a Password", u"Password:", answer),

@@ -84,6 +84,108 @@ void PutLe32(std::string& s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
 }
 
+uint32_t Le(const std::string& s, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + i]);
+    return v;
+}
+
+// An entry as both of its headers describe it, with its stored bytes.
+struct HeaderEntry {
+    std::string name;
+    uint16_t flags = 0;
+    uint16_t method = 0;
+    uint32_t crc = 0;
+    uint32_t size = 0;  // uncompressed, as declared
+    std::string data;   // stored bytes (their length is the compressed size)
+};
+
+// A zip archive made by hand, so that its headers can say anything: local headers, the central
+// directory and the end record, without data descriptors or extra fields.
+std::string HandMadeZip(const std::vector<HeaderEntry>& entries) {
+    auto le = [](std::string& s, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) s += static_cast<char>(v >> (8 * i));
+    };
+    std::string out, central;
+    for (const HeaderEntry& e : entries) {
+        const uint32_t offset = static_cast<uint32_t>(out.size());
+        std::string fields;  // version needed .. extra length, shared by both headers
+        le(fields, 20, 2);
+        le(fields, e.flags, 2);
+        le(fields, e.method, 2);
+        le(fields, 0, 2);
+        le(fields, 0x21, 2);
+        le(fields, e.crc, 4);
+        le(fields, static_cast<uint32_t>(e.data.size()), 4);
+        le(fields, e.size, 4);
+        le(fields, static_cast<uint32_t>(e.name.size()), 2);
+        le(fields, 0, 2);
+        out += "PK\x03\x04" + fields + e.name + e.data;
+        central += "PK\x01\x02";
+        le(central, 20, 2);
+        central += fields;
+        le(central, 0, 2);  // comment length
+        le(central, 0, 2);  // disk
+        le(central, 0, 2);  // internal attributes
+        le(central, 0, 4);  // external attributes
+        le(central, offset, 4);
+        central += e.name;
+    }
+    const uint32_t at = static_cast<uint32_t>(out.size());
+    out += central + "PK\x05\x06";
+    le(out, 0, 4);
+    le(out, static_cast<uint32_t>(entries.size()), 2);
+    le(out, static_cast<uint32_t>(entries.size()), 2);
+    le(out, static_cast<uint32_t>(central.size()), 4);
+    le(out, at, 4);
+    le(out, 0, 2);
+    return out;
+}
+
+// The entry of that name as the central directory and its local header describe it; the two must agree
+// on everything a reader uses. A name not found gives an empty name.
+HeaderEntry ReadHeaders(const std::string& zip, const std::string& name) {
+    HeaderEntry found;
+    for (size_t at = zip.find("PK\x01\x02"); at != std::string::npos; at = zip.find("PK\x01\x02", at + 4)) {
+        const size_t n = Le(zip, at + 28, 2);
+        if (zip.compare(at + 46, n, name) != 0 || n != name.size()) continue;
+        const size_t local = Le(zip, at + 42, 4);
+        EXPECT_EQ(zip.compare(local, 4, "PK\x03\x04"), 0);
+        // Flags, method, check sum, both sizes: central at +8, local at +6, same layout.
+        EXPECT_EQ(zip.substr(at + 8, 2), zip.substr(local + 6, 2)) << "flags of " << name;
+        EXPECT_EQ(zip.substr(at + 10, 2), zip.substr(local + 8, 2)) << "method of " << name;
+        EXPECT_EQ(zip.substr(at + 16, 12), zip.substr(local + 14, 12)) << "check sum and sizes of " << name;
+        found.name = name;
+        found.flags = static_cast<uint16_t>(Le(zip, at + 8, 2));
+        found.method = static_cast<uint16_t>(Le(zip, at + 10, 2));
+        found.crc = Le(zip, at + 16, 4);
+        found.size = Le(zip, at + 24, 4);
+        const size_t data = local + 30 + Le(zip, local + 26, 2) + Le(zip, local + 28, 2);
+        found.data = zip.substr(data, Le(zip, at + 20, 4));
+    }
+    return found;
+}
+
+// Raw deflate of the bytes (as a zip entry holds them).
+std::string RawDeflate(const std::string& in) {
+    z_stream zs;
+    std::memset(&zs, 0, sizeof zs);
+    deflateInit2(&zs, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&zs, static_cast<uLong>(in.size())), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+uint32_t Crc(const std::string& s) {
+    return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(s.data()), static_cast<uInt>(s.size())));
+}
+
 }  // namespace
 
 TEST(PArchiveZip, RoundTripInMemory) {
@@ -410,4 +512,88 @@ TEST(PArchiveZip, HostileArchivesGiveAStatus) {
         ASSERT_EQ(status, PFILE_OK);
         EXPECT_EQ(Extract(a, f.entry), f.expected);
     }
+}
+
+// An entry copied from its stored bytes (ReadEntryRaw, AddEntryRaw) comes out as it went in: method,
+// check sum right or wrong, declared size, the flag bits that tell how to decode it, and the bytes.
+// A reader then finds what it found in the original: the same text, or the same failure.
+TEST(PArchiveZip, RawCopiesKeepWhatTheEntryWasStoredWith) {
+    const std::string text = "Kurzbeschreibung \xE2\x9C\x93 " + std::string(200, 'k');
+    struct Case {
+        const char* what;
+        HeaderEntry entry;
+        int read;  // status of reading the original (and the copy) through OpenEntry
+    };
+    const Case cases[] = {
+        {"stored, check sum right", {"a.txt", 0, 0, Crc(text), uint32_t(text.size()), text}, PFILE_OK},
+        {"stored, check sum wrong", {"a.txt", 0, 0, 0x12345678, uint32_t(text.size()), text}, PFILE_ERR_ZIP},
+        {"stored, declared size longer than the bytes",
+         {"a.txt", 0, 0, Crc(text), uint32_t(text.size() + 5), text}, PFILE_ERR_ZIP},
+        {"stored, the method's option bits set", {"a.txt", 0x0006, 0, 0xDEADBEEF, uint32_t(text.size()), text},
+         PFILE_ERR_ZIP},
+        {"deflated, check sum wrong, option bits set",
+         {"a.txt", 0x0016, 8, 0x0BADC0DE, uint32_t(text.size()), RawDeflate(text)}, PFILE_ERR_ZIP},
+        {"LZMA with its end-of-stream bit", {"a.txt", 0x0002, 14, 0x01020304, 99, "\x10\x02\x05\x00lzma-bytes"},
+         -1},
+        {"bzip2, damaged", {"a.txt", 0, 12, 0x01020304, 40, "BZh9 not really"}, PFILE_ERR_ZIP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string original = HandMadeZip({{"first.txt", 0, 0, Crc("one"), 3, "one"}, c.entry});
+        PFileMemoryBuffer in;
+        ASSERT_EQ(in.OpenOnBuffer(original.data(), static_cast<int64_t>(original.size())), PFILE_OK);
+        PArchiveZip reader;
+        ASSERT_EQ(reader.Open(&in, PFILE_ACCESS_READ, false), PFILE_OK);
+        const std::string before = Extract(reader, "a.txt");
+        if (c.read == PFILE_OK) EXPECT_EQ(before, text);
+        if (c.read > 0) EXPECT_EQ(before, "<status " + std::to_string(c.read) + ">");
+        PArchiveRawEntry raw;
+        ASSERT_EQ(reader.ReadEntryRaw(W("a.txt"), 1 << 20, &raw), PFILE_OK);
+        EXPECT_EQ(raw.flags, c.entry.flags & PARCHIVE_RAW_FLAG_MASK);
+
+        PFileMemoryBuffer out;
+        ASSERT_EQ(out.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW), PFILE_OK);
+        {
+            PArchiveZip writer;
+            ASSERT_EQ(writer.Open(&out, PFILE_ACCESS_WRITE, false), PFILE_OK);
+            ASSERT_EQ(writer.WriteEntry(W("before.txt"), "x", 1), PFILE_OK);
+            ASSERT_EQ(writer.AddEntryRaw(W("a.txt"), raw), PFILE_OK);
+            ASSERT_EQ(writer.WriteEntry(W("after.txt"), "y", 1), PFILE_OK);
+            ASSERT_EQ(writer.Close(), PFILE_OK);
+        }
+        const std::string copy = Bytes(out);
+        const HeaderEntry kept = ReadHeaders(copy, "a.txt");
+        EXPECT_EQ(kept.method, c.entry.method);
+        EXPECT_EQ(kept.crc, c.entry.crc);
+        EXPECT_EQ(kept.size, c.entry.size);
+        EXPECT_EQ(kept.flags & PARCHIVE_RAW_FLAG_MASK, c.entry.flags & PARCHIVE_RAW_FLAG_MASK);
+        EXPECT_EQ(kept.data, c.entry.data);
+
+        PFileMemoryBuffer again;
+        ASSERT_EQ(again.OpenOnBuffer(copy.data(), static_cast<int64_t>(copy.size())), PFILE_OK);
+        PArchiveZip copyReader;
+        ASSERT_EQ(copyReader.Open(&again, PFILE_ACCESS_READ, false), PFILE_OK);
+        EXPECT_EQ(Extract(copyReader, "a.txt"), before);
+        EXPECT_EQ(Extract(copyReader, "before.txt"), "x");
+        EXPECT_EQ(Extract(copyReader, "after.txt"), "y");
+    }
+
+    // What cannot be copied as it is stored is refused: an encrypted entry, and stored bytes whose
+    // declared size would not fit the headers.
+    const std::string encrypted = HandMadeZip({{"a.txt", 0x0001, 0, Crc(text), uint32_t(text.size()), text}});
+    PFileMemoryBuffer in;
+    ASSERT_EQ(in.OpenOnBuffer(encrypted.data(), static_cast<int64_t>(encrypted.size())), PFILE_OK);
+    PArchiveZip reader;
+    ASSERT_EQ(reader.Open(&in, PFILE_ACCESS_READ, false), PFILE_OK);
+    PArchiveRawEntry raw;
+    EXPECT_EQ(reader.ReadEntryRaw(W("a.txt"), 1 << 20, &raw), PFILE_ERR_ZIP);
+    PFileMemoryBuffer out;
+    ASSERT_EQ(out.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW), PFILE_OK);
+    PArchiveZip writer;
+    ASSERT_EQ(writer.Open(&out, PFILE_ACCESS_WRITE, false), PFILE_OK);
+    raw.data = "abc";
+    raw.method = 0;
+    raw.size = int64_t(5) << 30;
+    EXPECT_EQ(writer.AddEntryRaw(W("big.txt"), raw), PFILE_ERR_ZIP);
+    EXPECT_EQ(writer.Close(), PFILE_OK);
 }

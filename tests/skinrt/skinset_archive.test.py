@@ -24,10 +24,11 @@ def resave(src, name):
     return (int(m.group(1)) if m else None), out
 
 
-def unzip_ok(archive):
+def unzip_ok(archive, *leave_out):
     if shutil.which("unzip") is None:
         return True
-    return subprocess.run(["unzip", "-tqq", archive], capture_output=True).returncode == 0
+    extra = ["-x", *leave_out] if leave_out else []
+    return subprocess.run(["unzip", "-tqq", archive, *extra], capture_output=True).returncode == 0
 
 
 def png_size(data):
@@ -195,19 +196,20 @@ with zipfile.ZipFile(hand2) as z:
 
 # ---- Side files whose bytes do not read back ----
 
-def patch_headers(src, name, entry, crc=None, flags=None):
-    """Copies the archive with the entry's check sum and/or flag bits replaced in both headers."""
+def patch_headers(src, name, entry, crc=None, flags=None, size=None):
+    """Copies the archive with the entry's check sum, flag bits and/or uncompressed size replaced in both
+    headers."""
     data = bytearray(open(src, "rb").read())
     target = entry.encode()
-    for sig, name_at, flags_at, crc_at, head in ((b"PK\x03\x04", 26, 6, 14, 30), (b"PK\x01\x02", 28, 8, 16, 46)):
+    for sig, name_at, flags_at, crc_at, size_at, head in ((b"PK\x03\x04", 26, 6, 14, 22, 30),
+                                                          (b"PK\x01\x02", 28, 8, 16, 24, 46)):
         pos = 0
         while (pos := data.find(sig, pos)) >= 0:
             n = struct.unpack_from("<H", data, pos + name_at)[0]
             if data[pos + head:pos + head + n] == target:
-                if crc is not None:
-                    struct.pack_into("<I", data, pos + crc_at, crc)
-                if flags is not None:
-                    struct.pack_into("<H", data, pos + flags_at, flags)
+                for value, at, fmt in ((crc, crc_at, "<I"), (flags, flags_at, "<H"), (size, size_at, "<I")):
+                    if value is not None:
+                        struct.pack_into(fmt, data, pos + at, value)
             pos += 4
     out = path(name)
     open(out, "wb").write(bytes(data))
@@ -215,47 +217,66 @@ def patch_headers(src, name, entry, crc=None, flags=None):
 
 
 def stored_form(archive, entry):
-    """(method, check sum, stored bytes) of an entry, read past zipfile's checks."""
+    """(method, check sum, uncompressed size, flag bits that tell how to decode, stored bytes) of an entry,
+    read past zipfile's checks; the local header must say the same as the central directory."""
     with zipfile.ZipFile(archive) as z:
         zi = z.getinfo(entry)
     data = open(archive, "rb").read()
-    n, extra = struct.unpack_from("<HH", data, zi.header_offset + 26)
+    flags, method, _, _, crc, _, size, n, extra = struct.unpack_from("<HHHHIIIHH", data, zi.header_offset + 6)
+    check((flags & 0x36, method, crc, size) == (zi.flag_bits & 0x36, zi.compress_type, zi.CRC, zi.file_size),
+          f"{archive} {entry}: local header {(flags, method, crc, size)} against the central directory")
     start = zi.header_offset + 30 + n + extra
-    return zi.compress_type, zi.CRC, data[start:start + zi.compress_size]
+    return zi.compress_type, zi.CRC, zi.file_size, zi.flag_bits & 0x36, data[start:start + zi.compress_size]
 
 
+# A damaged side file of every method is written back as it was stored (method, check sum, sizes, the flag
+# bits a reader decodes with, bytes): the next load reports it again, every other entry reads back. The LZMA
+# entry's end-of-stream bit (0x0002) is what its readers need.
 side_text = "Beschreibung ✓ ".encode("utf-8") * 40
-for method in (zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED):
-    good = path("side_good.qvxs")
-    with zipfile.ZipFile(good, "w") as z:
+side_cases = [
+    ("deflated, failed check sum", zipfile.ZIP_DEFLATED, dict(crc=0x12345678)),
+    ("stored, failed check sum", zipfile.ZIP_STORED, dict(crc=0x12345678)),
+    ("stored, declared size too long", zipfile.ZIP_STORED, dict(size=len(side_text) + 7)),
+    ("bzip2, failed check sum", zipfile.ZIP_BZIP2, dict(crc=0x12345678)),
+    ("LZMA, failed check sum", zipfile.ZIP_LZMA, dict(crc=0x12345678)),
+]
+
+
+def side_archive(name, method):
+    out = path(name)
+    with zipfile.ZipFile(out, "w") as z:
         z.writestr("brantovelis.ini", ini("[Brantovelis]", "Screen=S1", "[S1]", "IniFile=S1.ini",
                                           "DashboardFile=S1.qvx"), zipfile.ZIP_DEFLATED)
         z.writestr("S1.ini", ini("[Screen]", "ScreenId=S1"), zipfile.ZIP_DEFLATED)
         z.writestr("S1.qvx", solid(RED), zipfile.ZIP_DEFLATED)
         z.writestr("short_description.txt", b"kurz", zipfile.ZIP_DEFLATED)
         z.writestr("long_description.txt", side_text, method)
-    bad = patch_headers(good, "side_crc.qvxs", "long_description.txt", crc=0x12345678)
+    return out
+
+
+for what, method, damage in side_cases:
+    bad = patch_headers(side_archive("side_good.qvxs", method), "side_bad.qvxs", "long_description.txt", **damage)
     d = info_dict(bad)
-    check(d.get("loaded") == "1" and d.get("error") == ["Error opening file long_description.txt."],
-          f"method {method}: a failed check sum is a load error, the set still loads: {d}")
-    status, out = resave(bad, "side_crc2.qvxs")
-    check(status == 0, f"method {method}: resave status {status}")
+    check(d.get("loaded") == "1" and d.get("error") == ["Error opening file long_description.txt."] and
+          "unsavable" not in d, f"{what}: a load error, the set still loads and can be saved: {d}")
+    status, out = resave(bad, "side_bad2.qvxs")
+    check(status == 0, f"{what}: resave status {status}")
     with zipfile.ZipFile(out) as z:
         check(z.read("short_description.txt") == b"kurz", "the readable side file is written as read")
         check(z.read("tags.txt") == b"", "the missing side file is written empty")
     was, now = stored_form(bad, "long_description.txt"), stored_form(out, "long_description.txt")
-    if method == zipfile.ZIP_DEFLATED:
-        # Written back exactly as stored, damage included: the next load reports it again.
-        check(now == was, f"damaged deflated entry kept as stored: {now[:2]} vs {was[:2]}")
-        check(errors_of(out) == ["Error opening file long_description.txt."], f"still reported: {errors_of(out)}")
-    else:
-        with zipfile.ZipFile(out) as z:
-            check(z.read("long_description.txt") == side_text, "damaged stored entry keeps its bytes")
-        check(unzip_ok(out), "resave with the stored entry passes unzip -t")
+    check(now == was, f"{what}: kept as stored: {now[:4]} vs {was[:4]}")
+    check(method != zipfile.ZIP_LZMA or now[3] == 0x02, f"{what}: end-of-stream bit {now[3]:#x}")
+    check(errors_of(out) == ["Error opening file long_description.txt."], f"{what}: still reported: {errors_of(out)}")
+    check(unzip_ok(out, "long_description.txt"), f"{what}: every other entry passes unzip -t")
 
-# An entry that cannot even be copied as stored (marked encrypted) makes the save refuse before writing.
-enc = patch_headers(path("side_good.qvxs"), "side_enc.qvxs", "short_description.txt", flags=1)
-check(errors_of(enc) == ["Error opening file short_description.txt."], f"encrypted side file: {errors_of(enc)}")
+# An entry that cannot even be copied as stored (marked encrypted) is named, and the save refuses before
+# writing anything.
+enc = patch_headers(side_archive("side_good.qvxs", zipfile.ZIP_DEFLATED), "side_enc.qvxs", "short_description.txt",
+                    flags=1)
+d = info_dict(enc)
+check(d.get("error") == ["Error opening file short_description.txt."] and d.get("unsavable") == "short_description.txt",
+      f"encrypted side file: {d}")
 status, out = resave(enc, "side_enc2.qvxs")
 with zipfile.ZipFile(out) as z:
     check(status == 6 and z.namelist() == [], f"save refused with 6, nothing written: {status} {z.namelist()}")

@@ -358,4 +358,53 @@ TEST(SkinSetSave, AnUnreadableSideFileKeepsItsStoredBytesUntilAnotherTextIsSet) 
     EXPECT_EQ(std::string(text, count), "road");
 }
 
+// An entry that can be neither read nor kept as stored (marked encrypted) is named; a save refuses to
+// drop it, while a copy only to be played leaves out every side file that did not read back and loads
+// clean. A new text replaces the entry.
+TEST(SkinSetSave, AnEntryThatCannotBeKeptIsNamedAndLeftOutOfACopyToPlay) {
+    SkinLayout layout;
+    layout.ids = {"A"};
+    Entries entries = SkinEntries(layout);
+    entries.push_back({u"tags.txt", "road,track"});
+    entries.push_back({u"long_description.txt", "long"});
+    std::string bytes = ZipBytes(entries);
+    for (const char* header : {"PK\x03\x04", "PK\x01\x02"}) {
+        const bool local = header[3] == '\x04';
+        const size_t nameAt = local ? 30 : 46, flagsAt = local ? 6 : 8, crcAt = local ? 14 : 16;
+        for (size_t at = bytes.find(header); at != std::string::npos; at = bytes.find(header, at + 4)) {
+            if (bytes.compare(at + nameAt, 8, "tags.txt") == 0) bytes[at + flagsAt] |= 1;  // encrypted
+            if (bytes.compare(at + nameAt, 20, "long_description.txt") == 0)
+                bytes.replace(at + crcAt, 4, "\x78\x56\x34\x12");  // check sum fails: kept as stored
+        }
+    }
+    SkinSet set;
+    ASSERT_TRUE(set.Load(Reader(bytes), SKIN_MASTER_ENTRY, SKIN_MASTER_SECTION, true));
+    EXPECT_EQ(set.GetErrorCount(), 2u);
+    EXPECT_EQ(set.GetUnsavableSideFile(), PString(u"tags.txt"));
+
+    PFileMemoryBuffer memory;
+    memory.Open(PString(), PFILE_ACCESS_READ | PFILE_ACCESS_WRITE, PFILE_CREATE_NEW);
+    {
+        PArchiveZip writer;
+        ASSERT_EQ(writer.Open(&memory, PFILE_ACCESS_WRITE, false), PFILE_OK);
+        EXPECT_EQ(set.Save(&writer), PFILE_ERR_READ);
+        EXPECT_EQ(set.Save(&writer, true), PFILE_OK);
+        EXPECT_EQ(writer.Close(), PFILE_OK);
+    }
+    int64_t size = 0;
+    memory.GetDataSize(&size);
+    SkinSet played;
+    ASSERT_TRUE(played.Load(Reader(std::string(reinterpret_cast<const char*>(memory.GetData()), size_t(size))),
+                            SKIN_MASTER_ENTRY, SKIN_MASTER_SECTION, true));
+    EXPECT_EQ(played.GetErrorCount(), 0u);
+    EXPECT_TRUE(played.GetTags().IsEmpty());
+    EXPECT_EQ(Id(played.GetCurrentScreen()), "A");
+
+    set.SetTags(u"new tags");
+    EXPECT_TRUE(set.GetUnsavableSideFile().IsEmpty());
+    SkinSet reloaded;
+    ASSERT_TRUE(SaveAndReload(set, reloaded));
+    EXPECT_EQ(reloaded.GetTags(), PString(u"new tags"));
+}
+
 }  // namespace

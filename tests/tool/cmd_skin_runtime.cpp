@@ -2,7 +2,8 @@
 // window. A dashboard password prompt answers "cancel" (no hooks are installed).
 //   new OUT                         the default skin set, saved to OUT
 //   info FILE                       key=value lines: loaded, errors, list screens, special screens,
-//                                   brightness, aspect ratios, name, version, title
+//                                   brightness, aspect ratios, name, version, title, and a side file
+//                                   that Save refuses to drop (unsavable=, only when there is one)
 //   resave IN OUT                   load, then save into a new archive; prints status=N
 //   image IN SCREENID W H OUT.png   RenderToImage of a list screen (-background, -foreground)
 //   play IN W H SCRIPT              runs a script of clock, frame, pointer, key and query commands,
@@ -131,6 +132,8 @@ int Info(int argc, char** argv) {
     out += "name=" + OneLine(skinSet.GetSkinSetName()) + "\n";
     out += "version=" + OneLine(skinSet.GetVersion()) + "\n";
     out += "title=" + OneLine(skinSet.GetTitle()) + "\n";
+    const PString unsavable = skinSet.GetUnsavableSideFile();
+    if (!unsavable.IsEmpty()) out += "unsavable=" + OneLine(unsavable) + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
     return 0;
