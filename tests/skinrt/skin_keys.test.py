@@ -43,14 +43,20 @@ parse_cases.update({
     "Ctrl++": CTRL | 64, "+": 64, "Ctrl+Ctrl+a": CTRL | 1, "shift+i": SHIFT | 9, "pgup": 54,
     "": 0, "Ctrl+": 0, "A+B": 0, "++": 0, "F13": 0, "Ctrl+Alt": 0, "Strg+A": 0, "Ctrl+\u00c4": 0, "\u0130": 0,
 })
-for text, code in parse_cases.items():
-    check(f"parse {text!r}", run("skin", "hotkey", "parse", text), f"{code}\n")
+# One run answers the whole table, a line a text; a few single runs check the one-text form.
+texts = list(parse_cases)
+got = run("skin", "hotkey", "parse", *texts).split("\n")
+for i, text in enumerate(texts):
+    check(f"parse {text!r}", got[i] if i < len(got) else None, str(parse_cases[text]))
+for text in ["Ctrl+A", ""]:
+    check(f"parse {text!r} alone", run("skin", "hotkey", "parse", text), f"{parse_cases[text]}\n")
 
 # Case folding is ASCII only, whatever the locale (the Turkish dotted/dotless i).
 for loc in ["tr_TR.UTF-8", "de_DE.UTF-8"]:
     env = dict(os.environ, LC_ALL=loc)
-    for text, code in [("shift+i", SHIFT | 9), ("SHIFT+I", SHIFT | 9), ("tab", 61), ("Tab", 61)]:
-        check(f"parse {text!r} in {loc}", run("skin", "hotkey", "parse", text, env=env), f"{code}\n")
+    cases = [("shift+i", SHIFT | 9), ("SHIFT+I", SHIFT | 9), ("tab", 61), ("Tab", 61)]
+    check(f"parse in {loc}", run("skin", "hotkey", "parse", *[t for t, _ in cases], env=env),
+          "".join(f"{code}\n" for _, code in cases))
 
 # Key events: toolkit key codes with the modifier states.
 events = [
@@ -63,23 +69,31 @@ events = [
     (324, 0), (333, 0), (338, 0), (391, 0), (352, 0), (306, 0), (308, 0), (61, 0), (0, 0), (-5, 0),
 ]
 states = [(0, 0, 0), (1, 0, 0), (0, 1, 1), (1, 1, 1), (0, 0, 1)]
+asked, wanted = [], []
 for n, (key, number) in enumerate(events):
     for ctrl, alt, shift in [states[n % 5], (1, 1, 1)]:
-        want = number | (ctrl and CTRL) | (alt and ALT) | (shift and SHIFT) if number else 0
-        got = run("skin", "hotkey", "event", str(key), str(ctrl), str(alt), str(shift))
-        check(f"event {key} {ctrl}{alt}{shift}", got, f"{want}\n")
+        asked += [str(key), str(ctrl), str(alt), str(shift)]
+        wanted.append((f"{key} {ctrl}{alt}{shift}", number | (ctrl and CTRL) | (alt and ALT) | (shift and SHIFT)
+                       if number else 0))
+got = run("skin", "hotkey", "event", *asked).split("\n")
+for i, (what, want) in enumerate(wanted):
+    check(f"event {what}", got[i] if i < len(got) else None, str(want))
+check("event alone", run("skin", "hotkey", "event", "97", "1", "0", "0"), f"{CTRL | 1}\n")
 
 # Transition names, ignoring case.
 transitions = {"None": 1, "SlideLeft": 2, "slideleft": 2, "SlideRight": 3, "SlideUp": 4, "SLIDEDOWN": 5,
                "CrossFade": 6, "SwapFade": 7, "FadeOut": 8, "FadeIn": 9, "RoundShutter": 10,
                "squareshutter": 11, "Unknown": 0, "": 0, "Slide": 0, "fade in": 0}
-for name, type_ in transitions.items():
-    check(f"transition {name!r}", run("skin", "transition", name), f"{type_}\n")
+got = run("skin", "transition", *transitions).split("\n")
+for i, (name, type_) in enumerate(transitions.items()):
+    check(f"transition {name!r}", got[i] if i < len(got) else None, str(type_))
+check("transition alone", run("skin", "transition", "CrossFade"), "6\n")
 
 # Usage errors: exit 2 with a message, nothing on stdout.
 for args in [("hotkey",), ("hotkey", "parse"), ("hotkey", "event", "65", "1", "0"),
              ("hotkey", "event", "65", "2", "0", "0"), ("hotkey", "event", "x", "0", "0", "0"),
              ("hotkey", "event", "99999999999", "0", "0", "0"), ("hotkey", "bogus"), ("transition",),
+             ("hotkey", "event", "65", "1", "0", "0", "66", "1", "0"), ("hotkey", "event", "65", "1", "0", "0", "x", "0", "0", "0"),
              ("no-such-subcommand",)]:
     check(f"usage {args}", run("skin", *args, expect=2), "")
 
