@@ -742,7 +742,11 @@ bool UploadSkinSetDialog::GenerateScreenShotsFor(wxWindow* parent, SkinSet* skin
                                                  const PArrayString& entries, const std::vector<bool>& ticked,
                                                  PProgress& progress, PArrayPtr& images, PArrayString& names) {
     const long error = wxOK | wxICON_ERROR;
-    auto box = [parent, error](const PString& text) { PGetDialogHooks().MessageBox(parent, Tr(u"Error"), text, error); };
+    // The progress dialog goes first: a box must not open under a window that holds the input.
+    auto box = [parent, error, &progress](const PString& text) {
+        progress.Hide();
+        PGetDialogHooks().MessageBox(parent, Tr(u"Error"), text, error);
+    };
     auto screenError = [&box](const PString& id) {
         box(PString::Format(Tr(u"Error generating dashboard screen shot for screen '%s'!").c_str(), id));
     };
