@@ -14,6 +14,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cerrno>
 #include <cmath>
 #include <memory>
 
@@ -52,6 +53,8 @@ constexpr int kMaxEventsPerPass = 64;
 constexpr uint64_t kMaxDispatchMsPerPass = 50;
 // Characters of a reply shown in the request failure box.
 constexpr int kMaxReplyShown = 2000;
+// The longest silence of the site during a request (0: the client's own limits).
+uint32_t g_replyTimeoutMs = 0;
 
 PString Tr(const char16_t* text) { return ToPString(wxGetTranslation(ToWxString(text))); }
 
@@ -106,6 +109,68 @@ PFileMemoryBuffer* RenderPng(SkinScreen* screen, PGImage& image, int width, int 
         return nullptr;
     }
     return buffer;
+}
+
+// The progress display of a sequence, passed on to the one shown, noting whether the user cancelled.
+class CancelWatch : public PProgress {
+public:
+    CancelWatch(PProgress& shown, bool& cancelled) : m_shown(shown), m_cancelled(cancelled) {}
+    void SetTitle(const PString& title) override { m_shown.SetTitle(title); }
+    bool Update(int value, const PString& message) override { return Note(m_shown.Update(value, message)); }
+    bool Pulse(const PString& message) override { return Note(m_shown.Pulse(message)); }
+    void Hide() override { m_shown.Hide(); }
+    void NoteOperation(const PString& operation) override { m_shown.NoteOperation(operation); }
+
+private:
+    bool Note(bool goOn) {
+        if (!goOn) m_cancelled = true;
+        return goOn;
+    }
+    PProgress& m_shown;
+    bool& m_cancelled;
+};
+
+// The site sent a whole HTTP reply with this status.
+bool Answered(const PHttpClient& client, unsigned int status) {
+    return client.GetError() == PHTTP_OK && client.HasStatusLine() && client.GetStatusCode() == status;
+}
+
+// An upload the site answered with a client error (4xx: too large, not allowed, bad data) was refused;
+// a server error (5xx) or anything else is the site's own failure.
+bool IsUploadRefusal(const PHttpClient& client) {
+    const unsigned int status = client.GetStatusCode();
+    return client.GetError() == PHTTP_OK && client.HasStatusLine() && status >= 400 && status <= 499;
+}
+
+// Why a connection failed, from the system's error number.
+PString SystemReason(int error) {
+    switch (error) {
+    case ECONNREFUSED: return Tr(u"connection refused");
+    case ENETUNREACH:
+    case EHOSTUNREACH: return Tr(u"no route to the host");
+    case ETIMEDOUT: return Tr(u"no answer to the connection request");
+    case ECONNRESET: return Tr(u"connection reset");
+    case EPIPE: return Tr(u"connection closed");
+    case 0: return Tr(u"connection failed");
+    default: return PString::Format(Tr(u"system error %d").c_str(), error);
+    }
+}
+
+PString UnreadableFileText(const PString& path) {
+    return PString::Format(Tr(u"The saved skin set file cannot be read: %s").c_str(), path);
+}
+
+// A reply as a box shows it: its first 2,000 characters.
+PString ShownReply(const PString& response) {
+    PString shown = response;
+    if (shown.Length() > kMaxReplyShown) {
+        int cut = kMaxReplyShown;
+        // Never split a surrogate pair.
+        if (shown[cut - 1] >= 0xD800 && shown[cut - 1] <= 0xDBFF) --cut;
+        shown = shown.Left(cut);
+        shown += u" [...]";
+    }
+    return shown;
 }
 
 void DeleteImages(PArrayPtr& images) {
@@ -264,6 +329,8 @@ void UploadSkinSetDialog::CreateControls() {
     wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer;
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);
     wxButton* upload = new wxButton(this, wxID_OK, wxGetTranslation(wxT("&Upload to ")) + site);
+    // Return in the log-in fields starts the upload.
+    upload->SetDefault();
     buttons->AddButton(upload);
     wxButton* close = new wxButton(this, wxID_CANCEL, wxGetTranslation(wxT("&Close")));
     buttons->AddButton(close);
@@ -367,10 +434,16 @@ void UploadSkinSetDialog::OnUploadButton(wxCommandEvent& event) {
     const PString errorCaption = Tr(u"Error");
     const PString site = GetSiteName();
 
-    QuorviTermsofServiceDialog terms(this, ID_QUORVITERMSOFSERVICEDIALOG,
-                                     ToWxString(site) + wxGetTranslation(wxT(" Terms of Service")),
-                                     wxDefaultPosition, wxSize(400, 300), kStyle);
-    if (PGetDialogHooks().RunModal(terms) != wxID_OK) {
+    int agreed;
+    {
+        // Gone before any request runs: no window of this sequence lives on the stack while events are
+        // dispatched.
+        QuorviTermsofServiceDialog terms(this, ID_QUORVITERMSOFSERVICEDIALOG,
+                                         ToWxString(site) + wxGetTranslation(wxT(" Terms of Service")),
+                                         wxDefaultPosition, wxSize(400, 300), kStyle);
+        agreed = PGetDialogHooks().RunModal(terms);
+    }
+    if (agreed != wxID_OK) {
         PString text = Tr(u"You must agree to the ");
         text += site;
         text += Tr(u" Terms of Service before uploading!");
@@ -378,47 +451,64 @@ void UploadSkinSetDialog::OnUploadButton(wxCommandEvent& event) {
         return;
     }
     if (!ValidateFields()) return;
-
-    std::unique_ptr<PProgress> progress = PGetDialogHooks().CreateProgress(
-        this, Tr(u"Uploading"), Tr(u"Uploading"), 101, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
-
-    if (!VerifyUserPass(*progress)) {
-        progress->Hide();
-        ShowBox(errorCaption, Tr(u"Invalid username and/or password!"), error);
+    // The archive is read only when the third request is sent: a file that went away since it was
+    // saved is reported before the site is contacted at all.
+    if (!CanReadFile(m_skinSetFileName)) {
+        ShowBox(errorCaption, UnreadableFileText(m_skinSetFileName), error);
         return;
     }
-    if (!CheckVersionExists(*progress)) {
-        progress->Hide();
-        ShowBox(errorCaption,
-                PString::Format(Tr(u"A skin set identifier \"%s\" with version \"%s\" already exists!\n\nTry "
-                                   u"increasing the version number.")
-                                    .c_str(),
-                                m_skinSet->GetSkinSetName(), m_skinSet->GetVersion()),
-                error);
+
+    std::unique_ptr<PProgress> shown = PGetDialogHooks().CreateProgress(
+        this, Tr(u"Uploading"), Tr(u"Uploading"), 101, wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+    m_cancelled = false;
+    CancelWatch progress(*shown, m_cancelled);
+
+    // Each step has shown what went wrong by the time it returns; the step's own message follows only
+    // when the site answered and refused.
+    StepEnd end = VerifyUserPass(progress);
+    if (end != StepEnd::Accepted) {
+        progress.Hide();
+        if (end == StepEnd::Refused) ShowBox(errorCaption, Tr(u"Invalid username and/or password!"), error);
+        return;
+    }
+    end = CheckVersionExists(progress);
+    if (end != StepEnd::Accepted) {
+        progress.Hide();
+        if (end == StepEnd::Refused) {
+            ShowBox(errorCaption,
+                    PString::Format(Tr(u"A skin set identifier \"%s\" with version \"%s\" already exists!\n\nTry "
+                                       u"increasing the version number.")
+                                        .c_str(),
+                                    m_skinSet->GetSkinSetName(), m_skinSet->GetVersion()),
+                    error);
+        }
         return;
     }
 
     PArrayPtr images;
     PArrayString names;
-    auto fail = [&](const char16_t* text) {
-        progress->Hide();
+    auto stop = [&](const char16_t* text) {
+        progress.Hide();
         DeleteImages(images);
-        ShowBox(errorCaption, Tr(text), error);
+        if (text) ShowBox(errorCaption, Tr(text), error);
     };
-    if (!GenerateScreenShots(*progress, images, names)) {
-        fail(u"Failed to generate Quorvi skin set images!");
+    if (!GenerateScreenShots(progress, images, names)) {
+        // A Cancel while the screenshots are made ends the upload without a word, as during a request.
+        stop(m_cancelled ? nullptr : u"Failed to generate Quorvi skin set images!");
         return;
     }
-    if (!UploadDashboard(*progress)) {
-        fail(u"Failed to upload Quorvi skin set!");
+    end = UploadDashboard(progress);
+    if (end != StepEnd::Accepted) {
+        stop(end == StepEnd::Refused ? u"Failed to upload Quorvi skin set!" : nullptr);
         return;
     }
-    if (!UploadScreenShots(*progress, images, names)) {
-        fail(u"Failed to upload Quorvi skin set images!");
+    end = UploadScreenShots(progress, images, names);
+    if (end != StepEnd::Accepted) {
+        stop(end == StepEnd::Refused ? u"Failed to upload Quorvi skin set images!" : nullptr);
         return;
     }
     DeleteImages(images);
-    progress->Hide();
+    progress.Hide();
     ShowBox(Tr(u"Finished!"), Tr(u"Your Quorvi skin set has been successfully uploaded!"), wxOK | wxICON_INFORMATION);
     event.Skip();
 }
@@ -442,19 +532,78 @@ void UploadSkinSetDialog::ShowRequestFailure(const PHttpClient& client, const PS
 }
 
 PString UploadSkinSetDialog::RequestFailureText(int error, unsigned int status, const PString& response) {
-    PString shown = response;
-    if (shown.Length() > kMaxReplyShown) {
-        int cut = kMaxReplyShown;
-        // Never split a surrogate pair.
-        if (shown[cut - 1] >= 0xD800 && shown[cut - 1] <= 0xDBFF) --cut;
-        shown = shown.Left(cut);
-        shown += u" [...]";
-    }
     return PString::Format(Tr(u"HTTP request failed with error: %u\nHTTP status code: %u (%s)\n\nResponse = %s").c_str(),
-                           (uint32_t)error, (uint32_t)status, GetHttpStatusText(status), shown);
+                           (uint32_t)error, (uint32_t)status, GetHttpStatusText(status), ShownReply(response));
 }
 
-bool UploadSkinSetDialog::VerifyUserPass(PProgress& progress) {
+PString UploadSkinSetDialog::TransferFailureText(const PHttpClient& client) {
+    const int error = client.GetError();
+    if (error == PHTTP_OK && client.HasStatusLine()) return PString();
+    PString scheme, host, path, user, password;
+    int port = -1;
+    ParseUrl(client.GetRequest().GetUrl(), scheme, host, port, path, user, password);
+    PString site = host;
+    if (port != 80) site += PString::Format(u":%d", port);
+    const int failedIn = client.GetFailedState();
+    auto says = [](const char16_t* text, const PString& a) { return PString::Format(Tr(text).c_str(), a); };
+    auto says2 = [](const char16_t* text, const PString& a, const PString& b) {
+        return PString::Format(Tr(text).c_str(), a, b);
+    };
+
+    switch (error) {
+    case PHTTP_ERR_URL:
+    case PHTTP_ERR_SCHEME:
+        return says(u"The site address %s cannot be used (only plain http addresses with a host are).",
+                    client.GetRequest().GetUrl());
+    case PHTTP_ERR_LOOKUP: return says(u"The host name %s of the site cannot be resolved.", host);
+    case PHTTP_ERR_ABORTED:
+        // Not the user's Cancel (the caller knows that one): the reply could not be kept.
+        return Tr(u"The reply of the site cannot be stored: no temporary file can be written.");
+    case PHTTP_ERR_BUILD:
+    case PHTTP_ERR_BODY_FILE:
+    case PHTTP_ERR_METHOD:
+        return says2(u"The request to the site %s cannot be built (%s).", site,
+                     Tr(GetHttpErrorText(error).c_str()));
+    default: break;
+    }
+    if (error == PHTTP_ERR_TIMEOUT && failedIn == PHTTP_STATE_LOOKING_UP) {
+        return says(u"The host name %s of the site could not be looked up in time.", host);
+    }
+    if (error == PHTTP_ERR_CONNECT || (error == PHTTP_ERR_SOCKET && failedIn <= PHTTP_STATE_CONNECTING)) {
+        return says2(u"The site %s cannot be reached (%s).", site, SystemReason(client.GetSystemError()));
+    }
+    if (error == PHTTP_ERR_SOCKET &&
+        (failedIn == PHTTP_STATE_SENDING_HEADERS || failedIn == PHTTP_STATE_SENDING_DATA)) {
+        return says2(u"The site %s broke off the connection while the request was sent (%s).", site,
+                     SystemReason(client.GetSystemError()));
+    }
+    if (client.HasStatusLine()) {
+        // The site answered, but its reply stopped or cannot be read whole.
+        PString text = says2(u"The reply of the site %s cannot be read whole (%s).", site,
+                             Tr(GetHttpErrorText(error).c_str()));
+        text += PString::Format(Tr(u"\nHTTP status code: %u (%s)").c_str(), client.GetStatusCode(),
+                                GetHttpStatusText(client.GetStatusCode()));
+        return text;
+    }
+    if (error == PHTTP_ERR_TIMEOUT) return says(u"The site %s did not answer in time.", site);
+    if (client.GetBytesReceived() == 0) return says(u"The site %s closed the connection without answering.", site);
+    return says(u"The site %s answered with something that is not an HTTP reply.", site);
+}
+
+UploadSkinSetDialog::StepEnd UploadSkinSetDialog::EndStep(PProgress& progress, const PHttpClient& client,
+                                                          const PString& reply, bool refusal) {
+    progress.Hide();
+    if (m_cancelled) return StepEnd::Cancelled;
+    const PString cause = TransferFailureText(client);
+    if (!cause.IsEmpty()) {
+        ShowBox(Tr(u"HTTP Request Failed"), cause, wxOK | wxICON_ERROR);
+        return StepEnd::Failed;
+    }
+    ShowRequestFailure(client, reply);
+    return refusal ? StepEnd::Refused : StepEnd::Failed;
+}
+
+UploadSkinSetDialog::StepEnd UploadSkinSetDialog::VerifyUserPass(PProgress& progress) {
     progress.SetTitle(Tr(u"Authenticating..."));
     PHttpClient client;
     PHttpRequest request;
@@ -463,12 +612,13 @@ bool UploadSkinSetDialog::VerifyUserPass(PProgress& progress) {
     AddLoginFields(request);
     request.AddField(u"function", u"verifyuserpass");
     PString reply = ReadResponseText(ExecuteRequest(progress, client, request));
-    if (client.GetError() == PHTTP_OK && client.GetStatusCode() == 200) return true;
-    ShowRequestFailure(client, reply);
-    return false;
+    if (Answered(client, 200)) return StepEnd::Accepted;
+    // Only the answers that refuse who the user is blame the log-in.
+    const unsigned int status = client.GetStatusCode();
+    return EndStep(progress, client, reply, status == 401 || status == 403);
 }
 
-bool UploadSkinSetDialog::CheckVersionExists(PProgress& progress) {
+UploadSkinSetDialog::StepEnd UploadSkinSetDialog::CheckVersionExists(PProgress& progress) {
     progress.SetTitle(Tr(u"Checking versions..."));
     PHttpClient client;
     PHttpRequest request;
@@ -478,10 +628,10 @@ bool UploadSkinSetDialog::CheckVersionExists(PProgress& progress) {
     request.AddField(u"dash_version", m_skinSet->GetVersion());
     request.AddField(u"function", u"checkversionexists");
     PString reply = ReadResponseText(ExecuteRequest(progress, client, request));
-    if (client.GetError() == PHTTP_OK && client.GetStatusCode() == 404) return true;
-    if (client.GetError() == PHTTP_OK && client.GetStatusCode() == 200) return false;
-    ShowRequestFailure(client, reply);
-    return false;
+    if (Answered(client, 404)) return StepEnd::Accepted;
+    // 200: the identifier has this version already; the step's message says so, without a box before it.
+    if (Answered(client, 200)) return StepEnd::Refused;
+    return EndStep(progress, client, reply, false);
 }
 
 void UploadSkinSetDialog::MakeDashboardRequest(PHttpRequest& request, const SkinSet& skinSet, const PString& user,
@@ -504,7 +654,7 @@ void UploadSkinSetDialog::MakeDashboardRequest(PHttpRequest& request, const Skin
     request.AddFile(u"dashboard", PathBaseName(archivePath), archivePath);
 }
 
-bool UploadSkinSetDialog::UploadDashboard(PProgress& progress) {
+UploadSkinSetDialog::StepEnd UploadSkinSetDialog::UploadDashboard(PProgress& progress) {
     progress.SetTitle(Tr(u"Uploading Quorvi Skin Set..."));
     m_dashId = -1;
     m_fileId = -1;
@@ -512,16 +662,23 @@ bool UploadSkinSetDialog::UploadDashboard(PProgress& progress) {
     PHttpRequest request;
     MakeDashboardRequest(request, *m_skinSet, GetUserText(), GetPasswordText(), m_skinSetFileName);
     PString reply = ReadResponseText(ExecuteRequest(progress, client, request));
-    if (client.GetError() == PHTTP_OK && client.GetStatusCode() == 200) {
+    if (Answered(client, 200)) {
         m_dashId = ReadResponseInt(reply, u"dash_id");
         m_fileId = ReadResponseInt(reply, u"file_id");
-        return true;
+        return StepEnd::Accepted;
     }
-    ShowRequestFailure(client, reply);
-    return false;
+    // The archive is read from disk while the request is built: a file gone since the check before the
+    // first request is named as such.
+    if (!m_cancelled && client.GetError() == PHTTP_ERR_BUILD && !CanReadFile(m_skinSetFileName)) {
+        progress.Hide();
+        ShowBox(Tr(u"Error"), UnreadableFileText(m_skinSetFileName), wxOK | wxICON_ERROR);
+        return StepEnd::Failed;
+    }
+    return EndStep(progress, client, reply, IsUploadRefusal(client));
 }
 
-bool UploadSkinSetDialog::UploadScreenShots(PProgress& progress, PArrayPtr& images, PArrayString& names) {
+UploadSkinSetDialog::StepEnd UploadSkinSetDialog::UploadScreenShots(PProgress& progress, PArrayPtr& images,
+                                                                    PArrayString& names) {
     PHttpClient client;
     PHttpRequest request;
     const uint32_t count = images.GetCount();
@@ -540,10 +697,7 @@ bool UploadSkinSetDialog::UploadScreenShots(PProgress& progress, PArrayPtr& imag
         request.AddFileData(u"screenshot", i < names.GetCount() ? names.Item(i) : PString(), image->GetBuffer(),
                             (uint32_t)size);
         PString reply = ReadResponseText(ExecuteRequest(progress, client, request));
-        if (client.GetError() != PHTTP_OK || client.GetStatusCode() != 200) {
-            ShowRequestFailure(client, reply);
-            return false;
-        }
+        if (!Answered(client, 200)) return EndStep(progress, client, reply, IsUploadRefusal(client));
         if (i != 0) continue;
         const int32_t screenshotId = ReadResponseInt(reply, u"screenshot_id");
         request.Reset();
@@ -555,12 +709,9 @@ bool UploadSkinSetDialog::UploadScreenShots(PProgress& progress, PArrayPtr& imag
         request.AddField(u"client_build_number", kClientBuildNumber);
         request.AddField(u"function", u"setdashpreviewscreenshot");
         reply = ReadResponseText(ExecuteRequest(progress, client, request));
-        if (client.GetError() != PHTTP_OK || client.GetStatusCode() != 200) {
-            ShowRequestFailure(client, reply);
-            return false;
-        }
+        if (!Answered(client, 200)) return EndStep(progress, client, reply, IsUploadRefusal(client));
     }
-    return true;
+    return StepEnd::Accepted;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -591,7 +742,11 @@ bool UploadSkinSetDialog::GenerateScreenShotsFor(wxWindow* parent, SkinSet* skin
                                                  const PArrayString& entries, const std::vector<bool>& ticked,
                                                  PProgress& progress, PArrayPtr& images, PArrayString& names) {
     const long error = wxOK | wxICON_ERROR;
-    auto box = [parent, error](const PString& text) { PGetDialogHooks().MessageBox(parent, Tr(u"Error"), text, error); };
+    // The progress dialog goes first: a box must not open under a window that holds the input.
+    auto box = [parent, error, &progress](const PString& text) {
+        progress.Hide();
+        PGetDialogHooks().MessageBox(parent, Tr(u"Error"), text, error);
+    };
     auto screenError = [&box](const PString& id) {
         box(PString::Format(Tr(u"Error generating dashboard screen shot for screen '%s'!").c_str(), id));
     };
@@ -672,6 +827,10 @@ PFileTemporary* UploadSkinSetDialog::ExecuteRequest(PProgress& progress, PHttpCl
     // The site answers with short documents: a longer reply is refused, never kept.
     PHttpLimits limits = client.GetLimits();
     limits.maxBodyBytes = PSITE_REPLY_BODY_CAP;
+    if (g_replyTimeoutMs != 0) {
+        limits.headerTimeoutMs = g_replyTimeoutMs;
+        limits.idleTimeoutMs = g_replyTimeoutMs;
+    }
     client.SetLimits(limits);
 
     PHttpFile* file = nullptr;
@@ -720,6 +879,18 @@ PFileTemporary* UploadSkinSetDialog::ExecuteRequest(PProgress& progress, PHttpCl
     temp->Seek(0, PFILE_SEEK_START);
     return temp;
 }
+
+bool UploadSkinSetDialog::CanReadFile(const PString& path) {
+    if (path.IsEmpty()) return false;
+    PFileStdio file;
+    if (file.Open(path, PFILE_ACCESS_READ, PFILE_OPEN_EXISTING) != PFILE_OK) return false;
+    unsigned char byte = 0;
+    uint32_t got = 0;
+    const int status = file.Read(&byte, 1, &got);
+    return status == PFILE_OK || status == PFILE_ERR_EOF;
+}
+
+void UploadSkinSetDialog::SetReplyTimeout(uint32_t milliseconds) { g_replyTimeoutMs = milliseconds; }
 
 PString UploadSkinSetDialog::ReadResponseText(PFile* file) {
     if (!file) return PString();

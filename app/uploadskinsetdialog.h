@@ -58,14 +58,20 @@ public:
     // toolkit's affirmative handling, which ends the dialog with wxID_OK.
     void OnUploadButton(wxCommandEvent& event);
 
+    // How a step of the sequence ended. Refused: the site answered and refused what the step asked
+    // (a wrong log-in, a version that exists, an upload it does not take), so the step's own message
+    // follows. Failed: something else went wrong and the box naming it has been shown. Cancelled: the
+    // user pressed Cancel; nothing is shown.
+    enum class StepEnd { Accepted, Refused, Failed, Cancelled };
+
     // The steps of the sequence.
-    bool VerifyUserPass(PProgress& progress);
-    bool CheckVersionExists(PProgress& progress);
+    StepEnd VerifyUserPass(PProgress& progress);
+    StepEnd CheckVersionExists(PProgress& progress);
     // Renders the screenshots as PNG files in memory (the list holds owned PFileMemoryBuffer pointers),
     // in the order preview, main screen, other ticked screens, with their file names.
     bool GenerateScreenShots(PProgress& progress, PArrayPtr& images, PArrayString& names);
-    bool UploadDashboard(PProgress& progress);
-    bool UploadScreenShots(PProgress& progress, PArrayPtr& images, PArrayString& names);
+    StepEnd UploadDashboard(PProgress& progress);
+    StepEnd UploadScreenShots(PProgress& progress, PArrayPtr& images, PArrayString& names);
 
     // The screenshot generation for a size text ("640x480") and a list of screen ids with their ticks.
     // Error boxes are parented to parent.
@@ -92,6 +98,16 @@ public:
     static int ProgressPercent(double done, double total);
     // The text of the request failure box (the response cut to its first 2,000 characters).
     static PString RequestFailureText(int error, unsigned int status, const PString& response);
+    // What went wrong with a request that the site did not answer with a whole HTTP reply: the site
+    // could not be reached, its host name does not resolve, it did not answer in time, it closed the
+    // connection, it sent something that is not HTTP... Empty when a whole reply with a status came.
+    // A Cancel of the user is not judged here.
+    static PString TransferFailureText(const PHttpClient& client);
+    // True when the file can be opened and read (the saved skin set before it is sent).
+    static bool CanReadFile(const PString& path);
+    // How long the site may stay silent while a request runs (milliseconds; 0: the client's own
+    // limits). For the tests, which would otherwise wait half a minute for a site that never answers.
+    static void SetReplyTimeout(uint32_t milliseconds);
 
     // The skin set's screens as the screen list shows them: every list screen that is not disabled, in
     // list order, ticked unless hidden.
@@ -109,6 +125,9 @@ public:
 private:
     void FillValues();
     void ShowRequestFailure(const PHttpClient& client, const PString& response);
+    // The end of a step whose request was not accepted: hides the progress display and shows what
+    // happened (nothing after a Cancel). refusal: whether the site's answer refuses what the step asked.
+    StepEnd EndStep(PProgress& progress, const PHttpClient& client, const PString& reply, bool refusal);
     int ShowBox(const PString& caption, const PString& text, long style);
     PString GetUserText() const;
     PString GetPasswordText() const;
@@ -128,4 +147,6 @@ private:
     PString m_skinSetFileName;
     int32_t m_dashId = -1;
     int32_t m_fileId = -1;
+    // Set while a sequence runs once the user pressed Cancel in its progress display.
+    bool m_cancelled = false;
 };

@@ -1,5 +1,6 @@
 #include "net/phttpclient.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -231,7 +232,15 @@ void PHttpClient::Reset(bool keepState) {
         m->speed = 0;
         m->watch.Start();
     }
-    if (!keepState) m_error = PHTTP_OK;
+    if (!keepState) {
+        m_error = PHTTP_OK;
+        m_failedState = PHTTP_STATE_NOT_CONNECTED;
+        m_systemError = 0;
+        m_bytesReceived = 0;
+        m_sendFailed = false;
+        m_sendFailedState = PHTTP_STATE_NOT_CONNECTED;
+        m_sendSystemError = 0;
+    }
     m_headerBlockBytes = 0;
     m_interimResponses = 0;
 }
@@ -241,10 +250,14 @@ void PHttpClient::Abort(bool keepState) {
     Reset(keepState);
     if (!keepState) {
         m_error = PHTTP_ERR_ABORTED;
+        m_failedState = before;
     } else if (before >= PHTTP_STATE_LOOKING_UP && before <= PHTTP_STATE_READING_DATA) {
         // The socket is gone: never leave the client busy. What was read stays readable.
         m_state = before >= PHTTP_STATE_CONNECTED ? PHTTP_STATE_FAILED : PHTTP_STATE_NOT_CONNECTED;
-        if (m_error == PHTTP_OK) m_error = PHTTP_ERR_ABORTED;
+        if (m_error == PHTTP_OK) {
+            m_error = PHTTP_ERR_ABORTED;
+            m_failedState = before;
+        }
     }
 }
 
@@ -269,9 +282,44 @@ void PHttpClient::Start(const PHttpRequest& request, PHttpFile** file) {
 }
 
 int PHttpClient::SetResult(int state, int error) {
+    if (error != PHTTP_OK) {
+        m_failedState = m_state;
+        if (error == PHTTP_ERR_SOCKET || error == PHTTP_ERR_CONNECT) m_systemError = m_socket.GetLastSystemError();
+    }
     if (state != m_state) EnterState(state);
     m_error = error;
     return error;
+}
+
+int PHttpClient::SendFailed() {
+    // A server that refuses a request early (a body too large) may answer and close before it read the
+    // whole body; its answer is already on the way. Read it before calling the request failed.
+    m_sendFailed = true;
+    m_sendFailedState = m_state;
+    m_sendSystemError = m_socket.GetLastSystemError();
+    m_headerLines.Clear();
+    m_headerBlockBytes = 0;
+    return SetResult(PHTTP_STATE_READING_HEADERS, PHTTP_OK);
+}
+
+int PHttpClient::FailAfterSendFailure(int stateBefore) {
+    // No complete header block came after a failed send: the send failure is what happened.
+    if (m_sendFailed && stateBefore == PHTTP_STATE_READING_HEADERS && m_state == PHTTP_STATE_FAILED &&
+        (m_error == PHTTP_ERR_CLOSED_IN_HEADERS || m_error == PHTTP_ERR_SOCKET || m_error == PHTTP_ERR_TIMEOUT)) {
+        m_error = PHTTP_ERR_SOCKET;
+        m_failedState = m_sendFailedState;
+        m_systemError = m_sendSystemError;
+    }
+    return m_error;
+}
+
+bool PHttpClient::HasStatusLine() const {
+    if (!m_httpVersion.StartsWith(u"HTTP/") || m_statusCodeText.Length() != 3) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (m_statusCodeText[i] < u'0' || m_statusCodeText[i] > u'9') return false;
+    }
+    unsigned int code = GetStatusCode();
+    return code >= 100 && code <= 599;
 }
 
 void PHttpClient::EnterState(int state) {
@@ -338,6 +386,7 @@ bool PHttpClient::DeadlinePassed() {
         if (passed(m_phaseStartMs, m_limits.connectTimeoutMs)) {
             // A connect that never completes is a connect that did not complete, not a generic time-out.
             SetResult(PHTTP_STATE_NOT_CONNECTED, PHTTP_ERR_CONNECT);
+            m_systemError = ETIMEDOUT;
             return true;
         }
         return false;
@@ -387,9 +436,14 @@ int PHttpClient::Process() {
     case PHTTP_STATE_READING_HEADERS:
     case PHTTP_STATE_READING_DATA:
         for (;;) {
-            if (DeadlinePassed()) break;
+            const int before = m_state;
+            if (DeadlinePassed()) {
+                FailAfterSendFailure(before);
+                break;
+            }
             if (m_state == PHTTP_STATE_READING_HEADERS) {
                 OnReadingHeaders();
+                FailAfterSendFailure(before);
             } else {
                 OnReadingData();
             }
@@ -445,7 +499,7 @@ int PHttpClient::OnSendingHeaders() {
     }
     uint32_t sent = 0;
     int status = SendBytes(m_headerText.c_str(), (uint32_t)m_headerText.Length(), &sent);
-    if (status != PSOCK_OK && status != PSOCK_ERR_WOULDBLOCK) return Fail(PHTTP_ERR_SOCKET);
+    if (status != PSOCK_OK && status != PSOCK_ERR_WOULDBLOCK) return SendFailed();
     if (sent > 0) m_headerText.RemoveFirst((int)sent);
     return SetResult(m_state, PHTTP_OK);
 }
@@ -478,7 +532,7 @@ int PHttpClient::OnSendingData() {
     }
     uint32_t sent = 0;
     int status = SendBytes(data, offered, &sent);
-    if (status != PSOCK_OK && status != PSOCK_ERR_WOULDBLOCK) return Fail(PHTTP_ERR_SOCKET);
+    if (status != PSOCK_OK && status != PSOCK_ERR_WOULDBLOCK) return SendFailed();
     m_bodyBytesSent += sent;
     return SetResult(m_state, PHTTP_OK);
 }
@@ -820,6 +874,7 @@ int PHttpClient::ReceiveBytes(void* buffer, uint32_t size, uint32_t* received) {
     uint32_t n = 0;
     int status = m_socket.Receive(buffer, size, &n);
     if (received) *received = n;
+    m_bytesReceived += n;
     Meter(m_receiveMeter, n);
     return status;
 }

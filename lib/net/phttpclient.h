@@ -114,6 +114,14 @@ public:
     int GetState() const { return m_state; }
     PString GetStateText() const;
     int GetError() const { return m_error; }
+    // The state the client was in when the last error was raised (0 when there was none).
+    int GetFailedState() const { return m_failedState; }
+    // The system's error number (errno) behind a failed connect, send or receive; 0 otherwise.
+    int GetSystemError() const { return m_systemError; }
+    // Every byte received for this request, the header block included.
+    uint64_t GetBytesReceived() const { return m_bytesReceived; }
+    // A status line of the form "HTTP/x NNN ..." with a three-digit status code from 100 to 599 was read.
+    bool HasStatusLine() const;
     unsigned int GetStatusCode() const;
     const PString& GetHttpVersion() const { return m_httpVersion; }
     const PString& GetStatusCodeText() const { return m_statusCodeText; }
@@ -142,6 +150,8 @@ private:
     int BuildRequest();
     int SetResult(int state, int error);
     int Fail(int error) { return SetResult(PHTTP_STATE_FAILED, error); }
+    int SendFailed();
+    int FailAfterSendFailure(int stateBefore);
     void EnterState(int state);
     bool DeadlinePassed();
     void NoteActivity();
@@ -198,6 +208,14 @@ private:
     PHttpMeter m_receiveMeter;
     PHttpMeter m_sendMeter;
     int m_error = PHTTP_OK;
+    int m_failedState = PHTTP_STATE_NOT_CONNECTED;
+    int m_systemError = 0;
+    uint64_t m_bytesReceived = 0;
+    // A send failed after the connection stood: what the server sent before it closed is read first
+    // (a refusal it sent before reading the whole body); without one the send failure stands.
+    bool m_sendFailed = false;
+    int m_sendFailedState = PHTTP_STATE_NOT_CONNECTED;
+    int m_sendSystemError = 0;
 
     PHttpLimits m_limits;
     uint64_t m_phaseStartMs = 0;      // start of the look-up, the connect or the wait for the headers

@@ -134,6 +134,7 @@ PSocket::~PSocket() { Close(); }
 int PSocket::Create(int kind, int options) {
     int status = Close();
     if (status != PSOCK_OK) return status;
+    m_lastSystemError = 0;
     int fd;
     switch (kind) {
     case PSOCKET_TCP: fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP); break;
@@ -190,10 +191,21 @@ int PSocket::Connect(const PSocketAddress& address, bool wait) {
         do {
             n = PollOne(m_handle, POLLOUT, 60000, &revents);
         } while (n == 0);
-        if (n < 0 || PendingError(m_handle) != 0) return PSOCK_ERR_CONNECT;
+        if (n < 0) {
+            m_lastSystemError = errno;
+            return PSOCK_ERR_CONNECT;
+        }
+        int pending = PendingError(m_handle);
+        if (pending != 0) {
+            m_lastSystemError = pending;
+            return PSOCK_ERR_CONNECT;
+        }
         return PSOCK_OK;
     }
-    if (IsBlocking() || (err != EINPROGRESS && err != EINTR)) return PSOCK_ERR_CONNECT;
+    if (IsBlocking() || (err != EINPROGRESS && err != EINTR)) {
+        m_lastSystemError = err;
+        return PSOCK_ERR_CONNECT;
+    }
     m_connecting = true;
     if (!wait) return PSOCK_OK;
     int status;
@@ -210,6 +222,7 @@ int PSocket::WaitWritable() {
     int n = PollOne(m_handle, POLLOUT, m_timeout, &revents);
     if (m_connecting) {
         if (n < 0) {
+            m_lastSystemError = errno;
             m_connecting = false;
             return PSOCK_ERR_NOTCONN;
         }
@@ -217,7 +230,10 @@ int PSocket::WaitWritable() {
         // The outcome of a finished connect is in SO_ERROR; POLLERR/POLLHUP alone also mean failure.
         int err = PendingError(m_handle);
         m_connecting = false;
-        if (err != 0 || (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return PSOCK_ERR_NOTCONN;
+        if (err != 0 || (revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            m_lastSystemError = err;
+            return PSOCK_ERR_NOTCONN;
+        }
         if (revents & POLLOUT) return PSOCK_OK;
         m_connecting = true;
         return PSOCK_ERR_INPROGRESS;
@@ -244,6 +260,7 @@ int PSocket::Send(const void* data, uint32_t size, uint32_t* sent) {
             if (n < 0) {
                 if (errno == EINTR) continue;
                 int status = GetSocketStatus(PSOCK_ERR_SEND);
+                if (status != PSOCK_ERR_WOULDBLOCK) m_lastSystemError = errno;
                 if (status != PSOCK_ERR_WOULDBLOCK || (m_options & PSOCKET_OPT_SENDALL) == 0) {
                     if (sent) *sent = total;
                     return status;
@@ -274,6 +291,7 @@ int PSocket::Receive(void* buffer, uint32_t size, uint32_t* received) {
             if (n < 0) {
                 if (errno == EINTR) continue;
                 int status = GetSocketStatus(PSOCK_ERR_RECEIVE);
+                if (status != PSOCK_ERR_WOULDBLOCK) m_lastSystemError = errno;
                 if (status != PSOCK_ERR_WOULDBLOCK || (m_options & PSOCKET_OPT_RECEIVEALL) == 0) {
                     if (received) *received = total;
                     return status;

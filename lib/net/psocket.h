@@ -102,6 +102,9 @@ public:
 
     int GetHandle() const { return m_handle; }
     int GetKind() const { return m_kind; }
+    // The system's error number (errno) of the last call that failed: a refused or unreachable
+    // connect, a reset connection. 0 after Create and when no call failed.
+    int GetLastSystemError() const { return m_lastSystemError; }
     int GetOptions() const { return m_options; }
     bool IsConnecting() const { return m_connecting; }
 
@@ -111,6 +114,7 @@ private:
     int m_options = 0;
     bool m_connecting = false;
     uint32_t m_timeout = 0;
+    int m_lastSystemError = 0;
 };
 
 // Maps an errno value to a socket status; every value not in the table gives defaultStatus.

@@ -9,6 +9,10 @@
 
 #include <cstdio>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include "platform/pstring_wx.h"
 #include "platform/uihooks.h"
 
@@ -51,10 +55,19 @@ private:
 };
 
 // The toolkit's progress dialog behind the progress interface.
+//
+// An application-modal progress dialog only disables the other windows; for the window manager it is a
+// plain transient window, while the dialog under it may be a modal one. A click on that dialog (or on
+// its parent) then raises it over the progress dialog and takes the focus, and Cancel and Escape are out
+// of reach for the rest of the operation. Marked modal itself, the progress dialog stays above its
+// parent and gets the focus and the keys whatever the user clicks.
 class ToolkitProgress : public PProgress {
 public:
     ToolkitProgress(wxWindow* parent, const PString& title, const PString& message, int maximum, int style)
-        : m_dialog(ToWxString(title), ToWxString(message), maximum, parent, style) {}
+        : m_dialog(ToWxString(title), ToWxString(message), maximum, parent, style) {
+        SetModal((style & wxPD_APP_MODAL) != 0);
+    }
+    ~ToolkitProgress() override { SetModal(false); }
 
     void SetTitle(const PString& title) override { m_dialog.SetTitle(ToWxString(title)); }
     bool Update(int value, const PString& message) override {
@@ -64,9 +77,23 @@ public:
         return m_dialog.Update(value, ToWxString(message));
     }
     bool Pulse(const PString& message) override { return m_dialog.Pulse(ToWxString(message)); }
-    void Hide() override { m_dialog.Hide(); }
+    void Hide() override {
+        SetModal(false);
+        m_dialog.Hide();
+    }
 
 private:
+    void SetModal(bool modal) {
+#ifdef __WXGTK__
+        GtkWidget* widget = m_dialog.GetHandle();
+        if (widget && GTK_IS_WINDOW(widget) && gtk_window_get_modal(GTK_WINDOW(widget)) != (modal ? TRUE : FALSE)) {
+            gtk_window_set_modal(GTK_WINDOW(widget), modal ? TRUE : FALSE);
+        }
+#else
+        (void)modal;
+#endif
+    }
+
     TickingProgressDialog m_dialog;
 };
 

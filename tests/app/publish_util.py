@@ -148,6 +148,19 @@ def site_peers():
     return env
 
 
+def dns_server():
+    """"127.0.0.1:PORT" of the network tests' dnsmasq (started on demand), which answers every name under
+    quorvi.test other than its own few records with NXDOMAIN."""
+    tmp = os.environ.get("TMPDIR") or "/tmp"
+    directory = os.environ.get("QV_NET_PEER_DIR") or os.path.join(tmp, "qvnet-peers")
+    subprocess.run([os.path.join(SOURCE, "tests", "net", "peers", "start"), "--on-demand"], check=True, timeout=120)
+    with open(os.path.join(directory, "peers.env")) as f:
+        for line in f:
+            if line.startswith("DNSMASQ_PORT="):
+                return "127.0.0.1:" + line.strip().split("=", 1)[1]
+    raise RuntimeError("the network peers name no DNSMASQ_PORT")
+
+
 class Site:
     """One emulated site: its own token (so parallel runs never share a log) and scenario."""
 
@@ -161,8 +174,8 @@ class Site:
         with open(os.path.join(self.dir, "scenario.json"), "w") as f:
             json.dump(scenario or {}, f)
 
-    def env(self):
-        return {"QUORVI_SITE_URL": self.url, "QUORVI_SITE_NAME": "Loopback Site"}
+    def env(self, url=None):
+        return {"QUORVI_SITE_URL": url or self.url, "QUORVI_SITE_NAME": "Loopback Site"}
 
     def requests(self):
         """[(number, function, head bytes, body bytes)] in arrival order."""

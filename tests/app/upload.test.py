@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """qvtool upload against the loopback site emulator: every request byte for byte, the success sequence,
 each failure path with its boxes in order and no request after it, cancel, nginx's 413, and no
-temporary file left behind."""
+temporary file left behind. A table of site behaviours (nothing listening, a host that does not resolve,
+silence, garbage, an error status, a refusal sent before the archive was read) against the boxes they
+bring: the step's own message only where the site answered and refused."""
 import os
 import random
 import shutil
+import socket
 import sys
 import tempfile
 import urllib.parse
@@ -30,13 +33,14 @@ def failure_box(error, status, reason, response):
         error, status, reason, response)
 
 
-def upload(name, scenario=None, skinset=None, args=(), limited=False, path=None, tmpdir=None):
+def upload(name, scenario=None, skinset=None, args=(), limited=False, path=None, tmpdir=None, url=None, env_extra=None):
     site = u.Site(peers, scenario, limited)
     if path is None:
         path = u.make_skinset(os.path.join(work, name + ".qvxs"), work, **(skinset or {}))
-    env = site.env()
+    env = site.env(url)
     if tmpdir:
         env["TMPDIR"] = tmpdir
+    env.update(env_extra or {})
     rc, out, err = u.run(["upload", path, "--user", "ü ser", "--pass", "p&w=d \"x\""] + list(args), env=env)
     u.check(rc == 0, "%s: exit status %d: %s" % (name, rc, err[-500:]))
     lines = out.splitlines()
@@ -160,12 +164,15 @@ for name, scenario, expected_boxes, expected_functions in [
     ("version-exists", {"checkversionexists": {"status": 200, "body": "yes"}},
      ['Error|A skin set identifier "qv.test.gauges" with version "1.0" already exists!\\n\\nTry increasing the version number.'],
      ["verifyuserpass", "checkversionexists"]),
+    # A server error is the site's failure: the box shows it, and no message blames the version or the set.
     ("version-500", {"checkversionexists": {"status": 500, "body": "oops", "framing": "chunked"}},
-     [failure_box(0, 500, "Internal Server Error", "oops"),
-      'Error|A skin set identifier "qv.test.gauges" with version "1.0" already exists!\\n\\nTry increasing the version number.'],
+     [failure_box(0, 500, "Internal Server Error", "oops")],
      ["verifyuserpass", "checkversionexists"]),
     ("dashboard-500", {"uploaddashboard": {"status": 500, "body": long_reply}},
-     [failure_box(0, 500, "Internal Server Error", long_reply[:2000]), "Error|Failed to upload Quorvi skin set!"],
+     [failure_box(0, 500, "Internal Server Error", long_reply[:2000])],
+     ["verifyuserpass", "checkversionexists", "uploaddashboard"]),
+    ("dashboard-403", {"uploaddashboard": {"status": 403, "body": "once a day"}},
+     [failure_box(0, 403, "Forbidden", "once a day"), "Error|Failed to upload Quorvi skin set!"],
      ["verifyuserpass", "checkversionexists", "uploaddashboard"]),
     ("second-shot", {"uploadscreenshot": [{"status": 200, "body": "<r><screenshot_id>5</screenshot_id></r>"},
                                           {"status": 404, "body": "gone", "framing": "close"}]},
@@ -178,7 +185,7 @@ for name, scenario, expected_boxes, expected_functions in [
 ]:
     site, boxes, ends, _ = upload(name, scenario, skinset={"screens": SCREENS})
     # The long reply is cut after 2,000 characters; a short marker may follow.
-    if name == "dashboard-500" and len(boxes) == 3 and boxes[1].startswith(expected_boxes[0]):
+    if name == "dashboard-500" and len(boxes) == 2 and boxes[1].startswith(expected_boxes[0]):
         rest = boxes[1][len(expected_boxes[0]):]
         u.check("G" not in rest and "z" not in rest and len(rest) < 20, "dashboard-500: reply cut at 2,000 characters")
         boxes[1] = expected_boxes[0]
@@ -208,21 +215,74 @@ names = [u.parse_multipart(h, b)[5][1] for _, f, h, b in site.requests() if f ==
 u.check(names == ["Main preview.png", "Main.png", "Q%22x.png"], "escaped file names: %r" % names)
 
 # ---------------------------------------------------------------------------------------------------
-# Cancel during the archive upload: error 2, status 0, and nothing after it. The emulator answers slowly,
-# so the request is still running when Cancel is pressed.
+# Cancel during the archive upload ends the upload without a box, and nothing is sent after it. The
+# emulator answers slowly, so the request is still running when Cancel is pressed.
 site, boxes, ends, _ = upload("cancel", {"uploaddashboard": {"status": 200, "delay_ms": 3000}},
                               skinset={"screens": SCREENS}, args=["--cancel-during", "uploaddashboard"])
-u.check(boxes == [CONFIRM_ID, failure_box(2, 0, "Unknown", ""), "Error|Failed to upload Quorvi skin set!"],
-        "cancel boxes: %r" % boxes)
+u.check(boxes == [CONFIRM_ID], "cancel boxes: %r" % boxes)
 u.check(ends == ["DIALOG-OPEN"], "cancel end: %r" % ends)
 u.check(site.functions() in (["verifyuserpass", "checkversionexists"],
                              ["verifyuserpass", "checkversionexists", "uploaddashboard"]),
         "cancel requests: %r" % site.functions())
 
-# Cancel while the screenshots are sent ends with the images message.
+# Likewise while the screenshots are sent.
 site, boxes, ends, _ = upload("cancel-shot", skinset={"screens": SCREENS}, args=["--cancel-during", "uploadscreenshot"])
-u.check(boxes == [CONFIRM_ID, failure_box(2, 0, "Unknown", ""), "Error|Failed to upload Quorvi skin set images!"],
-        "cancel-shot boxes: %r" % boxes)
+u.check(boxes == [CONFIRM_ID] and ends == ["DIALOG-OPEN"], "cancel-shot boxes: %r %r" % (boxes, ends))
+u.check(site.functions() in (["verifyuserpass", "checkversionexists", "uploaddashboard"],
+                             ["verifyuserpass", "checkversionexists", "uploaddashboard", "uploadscreenshot"]),
+        "cancel-shot requests: %r" % site.functions())
+
+# ---------------------------------------------------------------------------------------------------
+# Site behaviours against the boxes shown. Only a site that answered and refused gets the step's own
+# message after the box; everything else is named for what it is, and a Cancel shows nothing.
+SITE_PORT = peers["SITE_PORT"]
+closed = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+closed.bind(("127.0.0.1", 0))  # bound, never listening: a connect there is refused
+closed_port = closed.getsockname()[1]
+dns = u.dns_server()
+early_big = os.path.join(work, "early-big.qvxs")
+u.make_skinset(early_big, work, screens=SCREENS)
+with zipfile.ZipFile(early_big, "a", zipfile.ZIP_STORED) as z:
+    # Far more than the socket buffers take, so the site's close cuts the sending short.
+    z.writestr("padding.bin", random.Random(11).randbytes(24 * 1024 * 1024))
+LOGIN = ["verifyuserpass"]
+for name, scenario, options, expected_boxes, expected_functions in [
+    ("nothing-listening", None, {"url": "http://127.0.0.1:%d/s/none" % closed_port},
+     ["HTTP Request Failed|The site 127.0.0.1:%d cannot be reached (connection refused)." % closed_port], None),
+    ("unresolvable", None, {"url": "http://nosuch.quorvi.test/s/none", "env_extra": {"QUORVI_DNS_SERVERS": dns}},
+     ["HTTP Request Failed|The host name nosuch.quorvi.test of the site cannot be resolved."], None),
+    ("silence", {"verifyuserpass": {"silent": True}}, {"args": ["--reply-timeout", "1500"]},
+     ["HTTP Request Failed|The site 127.0.0.1:%s did not answer in time." % SITE_PORT], LOGIN),
+    ("closed", {"verifyuserpass": {"raw": ""}}, {},
+     ["HTTP Request Failed|The site 127.0.0.1:%s closed the connection without answering." % SITE_PORT], LOGIN),
+    ("garbage-line", {"verifyuserpass": {"raw": "SSH-2.0-OpenSSH_9.2\r\n"}}, {},
+     ["HTTP Request Failed|The site 127.0.0.1:%s answered with something that is not an HTTP reply." % SITE_PORT],
+     LOGIN),
+    ("garbage-block", {"checkversionexists": {"raw": "hello there\r\n\r\n200 OK"}}, {},
+     ["HTTP Request Failed|The site 127.0.0.1:%s answered with something that is not an HTTP reply." % SITE_PORT],
+     ["verifyuserpass", "checkversionexists"]),
+    ("binary", {"uploaddashboard": {"raw": "\x15\x03\x01\x00\x02\x02\x46"}}, {},
+     ["HTTP Request Failed|The site 127.0.0.1:%s answered with something that is not an HTTP reply." % SITE_PORT],
+     ["verifyuserpass", "checkversionexists", "uploaddashboard"]),
+    ("login-500", {"verifyuserpass": {"status": 500, "body": "database down"}}, {},
+     [failure_box(0, 500, "Internal Server Error", "database down")], LOGIN),
+    ("login-401", {"verifyuserpass": {"status": 401, "body": "no"}}, {},
+     [failure_box(0, 401, "Unauthorized", "no"), "Error|Invalid username and/or password!"], LOGIN),
+    ("413-before-body", {"uploaddashboard": {"status": 413, "body": "File is too large.", "early": True}},
+     {"path": early_big},
+     [failure_box(0, 413, "Request Entity Too Large", "File is too large."), "Error|Failed to upload Quorvi skin set!"],
+     ["verifyuserpass", "checkversionexists", "uploaddashboard"]),
+    ("cancel-silence", {"verifyuserpass": {"silent": True}}, {"args": ["--cancel-during", "verifyuserpass"]},
+     [], None),
+]:
+    site, boxes, ends, _ = upload(name, scenario, **options)
+    u.check(boxes == [CONFIRM_ID] + expected_boxes, "%s boxes: %r" % (name, boxes))
+    u.check(ends == ["DIALOG-OPEN"], "%s end: %r" % (name, ends))
+    if expected_functions is not None:
+        u.check(site.functions() == expected_functions, "%s requests: %r" % (name, site.functions()))
+    else:
+        u.check(site.functions() in ([], LOGIN), "%s requests: %r" % (name, site.functions()))
+closed.close()
 
 # ---------------------------------------------------------------------------------------------------
 # nginx in front of the site refuses an archive above its body limit with 413; the temporary files of

@@ -15,9 +15,14 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "app/scripted_ui.h"
 #include "app/skinset_fixture.h"
@@ -318,6 +323,45 @@ TEST(UploadDialog, RefusedTermsKeepTheDialogOpenAndSendNothing) {
     EXPECT_EQ(ui.boxes[0], "Error|You must agree to the Loopback Site Terms of Service before uploading!");
     EXPECT_TRUE(ui.progress.empty());
     dialog->Destroy();
+}
+
+// A saved skin set file that went away after it was opened (or that cannot be read as a file) is named
+// before the site is contacted: no progress display, no connection.
+TEST(UploadDialog, UnreadableSavedFileIsReportedBeforeAnythingIsSent) {
+    // A listener that nobody but the upload would connect to stands in for the site.
+    int site = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(site, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(site, (sockaddr*)&a, sizeof a), 0);
+    ASSERT_EQ(::listen(site, 4), 0);
+    ASSERT_EQ(::getsockname(site, (sockaddr*)&a, &len), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/site";
+    setenv("QUORVI_SITE_URL", url.c_str(), 1);
+
+    for (bool folder : {false, true}) {
+        FixtureFile file(qvtest::FixtureSkinSet{});
+        ASSERT_TRUE(file.Ready());
+        const std::string path = Utf8(file.Path());
+        ASSERT_EQ(unlink(path.c_str()), 0);
+        if (folder) ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        UploadSkinSetDialog* dialog = new UploadSkinSetDialog(&file.skinSet, file.Path(), nullptr);
+        qvtest::ScriptedDialogs ui;
+        wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+        dialog->OnUploadButton(press);
+        EXPECT_FALSE(press.GetSkipped());
+        ASSERT_EQ(ui.boxes.size(), 2u) << folder;
+        EXPECT_EQ(ui.boxes[0].rfind("Confirm|Did you enter your skin set identifier correctly?", 0), 0u);
+        EXPECT_EQ(ui.boxes[1], "Error|The saved skin set file cannot be read: " + path);
+        EXPECT_TRUE(ui.progress.empty());
+        EXPECT_LT(::accept(site, nullptr, nullptr), 0) << "the site was contacted";
+        dialog->Destroy();
+        if (folder) rmdir(path.c_str());
+    }
+    unsetenv("QUORVI_SITE_URL");
+    ::close(site);
 }
 
 // Records which dialogs the upload command runs.

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+
+#include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -347,6 +349,97 @@ TEST(HttpClientPeers, LargeUploadToNginx) {
     EXPECT_EQ(client.GetBytesSent(), client.GetBytesToSend());
     EXPECT_GT(client.GetBytesToSend(), 4u << 20);
     delete file;
+}
+
+// A server that answers before it has read the body and then closes (a refusal of a body too large):
+// the client's sending fails, and the answer that came before is read and kept. Without an answer the
+// send failure stands, with the state it happened in and the system's reason.
+TEST(HttpClientPeers, ReplyBeforeTheBodyWasReadSurvivesTheFailedSend) {
+    QV_NEED_PEERS(peers);
+    const std::string big = qvnet::Pattern(24 << 20);  // far beyond what the socket buffers take
+    struct Case {
+        std::string query;
+        int state, error;
+        unsigned status;
+        std::string body;
+    } cases[] = {
+        {"r=" + qvnet::Base64Url("HTTP/1.1 413 Request Entity Too Large\r\nContent-Length: 18\r\n"
+                                 "Connection: close\r\n\r\nFile is too large."),
+         PHTTP_STATE_DONE, PHTTP_OK, 413, "File is too large."},
+        {"end=reset", PHTTP_STATE_FAILED, PHTTP_ERR_SOCKET, 0, ""},
+    };
+    for (const Case& c : cases) {
+        PHttpRequest r;
+        r.SetUrl(qvnet::RawUrl(peers, c.query));
+        r.SetMethod(PHTTP_METHOD_POST);
+        r.AddFileData(u"archive", u"set.qvxs", big.data(), (uint32_t)big.size());
+        PHttpClient client;
+        Outcome o = qvnet::Run(client, r, 50, 30000);
+        EXPECT_EQ(o.state, c.state) << c.query;
+        EXPECT_EQ(o.error, c.error) << c.query;
+        EXPECT_EQ(o.status, c.status) << c.query;
+        EXPECT_EQ(o.body, c.body) << c.query;
+        EXPECT_EQ(client.HasStatusLine(), c.status != 0) << c.query;
+        if (c.error == PHTTP_OK) {
+            EXPECT_LT(client.GetBytesSent(), client.GetBytesToSend());
+        } else {
+            EXPECT_TRUE(client.GetFailedState() == PHTTP_STATE_SENDING_HEADERS ||
+                        client.GetFailedState() == PHTTP_STATE_SENDING_DATA)
+                << client.GetFailedState();
+            EXPECT_TRUE(client.GetSystemError() == ECONNRESET || client.GetSystemError() == EPIPE)
+                << client.GetSystemError();
+            EXPECT_EQ(client.GetBytesReceived(), 0u);
+        }
+    }
+}
+
+// What the failure of a request leaves to tell the user what happened.
+TEST(HttpClientPeers, FailuresKeepTheirCause) {
+    QV_NEED_PEERS(peers);
+    // Nothing listens on a port that is bound but not listening: the connect is refused.
+    int bound = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(bound, (sockaddr*)&a, sizeof a), 0);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::getsockname(bound, (sockaddr*)&a, &len), 0);
+    PHttpRequest r;
+    r.SetUrl(Wide("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/"));
+    PHttpClient client;
+    Outcome o = qvnet::Run(client, r);
+    ::close(bound);
+    EXPECT_EQ(o.state, PHTTP_STATE_NOT_CONNECTED);
+    EXPECT_TRUE(o.error == PHTTP_ERR_SOCKET || o.error == PHTTP_ERR_CONNECT) << o.error;
+    EXPECT_LE(client.GetFailedState(), PHTTP_STATE_CONNECTING);
+    EXPECT_EQ(client.GetSystemError(), ECONNREFUSED);
+
+    // Bytes that are not HTTP: a reply is read, but it has no status line.
+    struct Case {
+        std::string reply;
+        int error;
+    } cases[] = {
+        {"", PHTTP_ERR_CLOSED_IN_HEADERS},
+        {"SSH-2.0-x\r\n", PHTTP_ERR_CLOSED_IN_HEADERS},
+        {"hello there\r\n\r\nbody", PHTTP_OK},
+        {"HTTP/1.1 2000 OK\r\n\r\n", PHTTP_OK},
+    };
+    for (const Case& c : cases) {
+        PHttpRequest get;
+        get.SetUrl(qvnet::RawUrl(peers, "r=" + qvnet::Base64Url(c.reply)));
+        PHttpClient raw;
+        Outcome g = qvnet::Run(raw, get);
+        EXPECT_EQ(g.error, c.error) << c.reply;
+        EXPECT_FALSE(raw.HasStatusLine()) << c.reply;
+        EXPECT_EQ(raw.GetBytesReceived(), c.reply.size()) << c.reply;
+    }
+    PHttpRequest ok;
+    ok.SetUrl(qvnet::RawUrl(peers, "r=" + qvnet::Base64Url("HTTP/1.0 503 Busy\r\n\r\n")));
+    Outcome g = qvnet::Run(client, ok);
+    EXPECT_EQ(g.error, PHTTP_OK);
+    EXPECT_TRUE(client.HasStatusLine());
+    EXPECT_EQ(client.GetFailedState(), PHTTP_STATE_NOT_CONNECTED);
+    EXPECT_EQ(client.GetSystemError(), 0);
 }
 
 TEST(HttpClientPeers, HostNamesThroughTheResolver) {

@@ -10,9 +10,11 @@
 //   where cell GRID NAME   the centre of the value cell of the named property of a grid (general,
 //                  screen or object) on the screen
 //   where row N    the centre of row N of the object list on the screen
-//   where window ID        the centre of the frame's child window with that id on the screen
+//   where window ID        the centre of the shown window with that id on the screen, looked for in the
+//                  top-level window holding the focus first (a dialog), then in every other one
 //   open PATH      opens the skin set file as the Open command does after its dialog
 //   focus          the class of the focused window and, when it is inside one of the grids, "in GRID"
+//   reply-timeout MS       how long the web site may stay silent during an upload request (0: as built)
 //   sync           answers once the editor has handled every input the X server had given out when the
 //                  command came (and what that input queued): the barrier after a click or a key
 //   quit           answers, then closes the frame as its close box does (the save prompt included)
@@ -21,6 +23,7 @@
 #include <wx/listbox.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <gdk/gdk.h>
@@ -38,6 +41,7 @@
 #include "skineditlistbox.h"
 #include "skineditorframe.h"
 #include "skinrt/skinscreen.h"
+#include "uploadskinsetdialog.h"
 #include "ymbraapp.h"
 
 namespace {
@@ -98,9 +102,16 @@ std::string Where(SkinEditorFrame* frame, const std::string& argument) {
         return Centre(wxRect(objects->ClientToScreen(wxPoint(0, top)), wxSize(size.x, bottom - top + 1)));
     }
     if (words.size() == 2 && words[0] == "window" && qvtool::ParseInt(words[1].c_str(), number)) {
-        wxWindow* window = frame->FindWindow(int(number));
-        if (!window || !window->IsShownOnScreen()) return "error no such window\n";
-        return Centre(window->GetScreenRect());
+        // Dialogs reuse the standard ids (OK, Cancel): the one the user works in comes first.
+        std::vector<wxWindow*> tops;
+        if (wxWindow* focus = wxWindow::FindFocus()) tops.push_back(wxGetTopLevelParent(focus));
+        for (wxWindow* top : wxTopLevelWindows) tops.push_back(top);
+        tops.push_back(frame);
+        for (wxWindow* top : tops) {
+            wxWindow* window = top ? top->FindWindow(int(number)) : nullptr;
+            if (window && window->IsShownOnScreen()) return Centre(window->GetScreenRect());
+        }
+        return "error no such window\n";
     }
     return "error bad where\n";
 }
@@ -203,6 +214,12 @@ private:
                 frame->GetScreenList()->SelectItem(static_cast<int>(item));
             else
                 Answer("error bad item\n");
+        } else if (command == "reply-timeout") {
+            long long ms = 0;
+            if (qvtool::ParseInt(argument.c_str(), ms) && ms >= 0 && ms <= 3600000)
+                UploadSkinSetDialog::SetReplyTimeout(static_cast<uint32_t>(ms));
+            else
+                Answer("error bad time-out\n");
         } else if (command == "sync") {
             gdk_display_sync(gdk_display_get_default());
             m_syncing = true;

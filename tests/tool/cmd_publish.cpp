@@ -148,7 +148,7 @@ int ShotsCommand(int argc, char** argv) {
 int UploadCommand(int argc, char** argv) {
     const char* usage =
         "upload FILE --user U --pass P [--size WxH] [--tick ID,...] [--refuse-terms] [--answer-no N] "
-        "[--cancel-during FUNCTION]";
+        "[--cancel-during FUNCTION] [--reply-timeout MS]";
     std::string file, user, pass, size, tick, cancelDuring;
     bool haveUser = false, havePass = false, haveTick = false, refuse = false;
     int answerNo = 0;
@@ -173,6 +173,10 @@ int UploadCommand(int argc, char** argv) {
             answerNo = static_cast<int>(n);
         } else if (a == "--cancel-during" && i + 1 < argc) {
             cancelDuring = argv[++i];
+        } else if (a == "--reply-timeout" && i + 1 < argc) {
+            long long ms = 0;
+            if (!ParseInt(argv[++i], ms) || ms < 1 || ms > 3600000) return Usage(usage);
+            UploadSkinSetDialog::SetReplyTimeout(static_cast<uint32_t>(ms));
         } else if (file.empty() && a.rfind("--", 0) != 0) {
             file = a;
         } else {
@@ -221,4 +225,4 @@ int UploadCommand(int argc, char** argv) {
 QV_TOOL_COMMAND("shots", qvtool::ShotsCommand, "shots FILE --size WxH [--tick ID,ID...] --outdir DIR");
 QV_TOOL_COMMAND("upload", qvtool::UploadCommand,
                 "upload FILE --user U --pass P [--size WxH] [--tick ID,...] [--refuse-terms] [--answer-no N] "
-                "[--cancel-during FUNCTION]");
+                "[--cancel-during FUNCTION] [--reply-timeout MS]");

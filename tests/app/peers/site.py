@@ -16,11 +16,18 @@ Peers (127.0.0.1 only, ports in peers.env):
 scenario.json: {"FUNCTION": [REPLY, ...], ...}; the Nth request of a function takes the Nth reply (the
 last one repeats). REPLY: {"status": 200, "body": "text", "framing": "length" | "chunked" | "close",
 "delay_ms": 0}; "{n}" in the body is replaced by the request's number within its function (from 1).
+Other behaviours of a REPLY:
+  "early": true       the reply goes out as soon as the request's function is known (before the rest of a
+                      file part is read), then the connection is closed with the rest unread
+  "raw": "bytes"      these bytes (latin-1) instead of an HTTP reply, then the connection is closed
+  "silent": true      no reply at all: the connection stays open until the client closes it
+  "hold": "NAME"      the reply waits until SITES_DIR/TOKEN/NAME exists (or the client closes)
 Every loop here is bounded in count and time.
 """
 import json
 import os
 import re
+import select
 import signal
 import socket
 import socketserver
@@ -36,6 +43,8 @@ from peerlib import (ThreadingTCP, free_port, nginx_conf, read_head, run_until_i
 HEAD_LIMIT = 64 * 1024
 BODY_LIMIT = 256 * 1024 * 1024
 DELAY_LIMIT = 10.0
+HOLD_LIMIT = 180.0      # longest wait of a silent or held reply, seconds
+FUNCTION_LIMIT = 1 << 20  # body bytes read at most to find the function of an early reply
 
 DEFAULTS = {
     "verifyuserpass": {"status": 200, "body": "OK"},
@@ -84,13 +93,19 @@ class SiteHandler(socketserver.BaseRequestHandler):
             length = max(0, min(length, BODY_LIMIT))
             parts = [body]
             got = len(body)
-            while got < length:
-                chunk = conn.recv(min(1 << 20, length - got))
-                if not chunk:
+
+            def read_more(limit):
+                nonlocal got
+                chunk = conn.recv(min(1 << 20, limit - got))
+                if chunk:
+                    parts.append(chunk)
+                    got += len(chunk)
+                return bool(chunk)
+
+            # The function field comes before any file part: it is known early.
+            while got < length and got < FUNCTION_LIMIT and not function_of(head, b"".join(parts)):
+                if not read_more(min(length, FUNCTION_LIMIT)):
                     break
-                parts.append(chunk)
-                got += len(chunk)
-            body = b"".join(parts)
         except (OSError, ValueError):
             return
         target = head.split(b" ")[1].decode("latin-1") if head.count(b" ") >= 2 else "/"
@@ -100,19 +115,7 @@ class SiteHandler(socketserver.BaseRequestHandler):
             return
         site = os.path.join(self.sites_dir, m.group(1))
         os.makedirs(site, exist_ok=True)
-        function = function_of(head, body)
-        with self.lock:
-            log = os.path.join(site, "log.txt")
-            number = sum(1 for _ in open(log)) + 1 if os.path.exists(log) else 1
-            earlier = 0
-            if os.path.exists(log):
-                earlier = sum(1 for line in open(log) if line.split(" ", 1)[1].strip() == function)
-            with open(os.path.join(site, "%03d.head" % number), "wb") as f:
-                f.write(head)
-            with open(os.path.join(site, "%03d.body" % number), "wb") as f:
-                f.write(body)
-            with open(log, "a") as f:
-                f.write("%03d %s\n" % (number, function))
+        function = function_of(head, b"".join(parts))
         scenario = {}
         try:
             with open(os.path.join(site, "scenario.json")) as f:
@@ -122,11 +125,62 @@ class SiteHandler(socketserver.BaseRequestHandler):
         replies = scenario.get(function)
         if isinstance(replies, dict):
             replies = [replies]
+        with self.lock:
+            # Requests come one after another: the count of earlier ones holds until this one is logged.
+            log = os.path.join(site, "log.txt")
+            earlier = 0
+            if os.path.exists(log):
+                earlier = sum(1 for line in open(log) if line.split(" ", 1)[1].strip() == function)
         if replies:
             reply = replies[min(earlier, len(replies) - 1)]
         else:
             reply = DEFAULTS.get(function, {"status": 400, "body": "unknown function"})
+        try:
+            if not reply.get("early"):
+                while got < length:
+                    if not read_more(length):
+                        break
+        except OSError:
+            return
+        body = b"".join(parts)
+        with self.lock:
+            log = os.path.join(site, "log.txt")
+            number = sum(1 for _ in open(log)) + 1 if os.path.exists(log) else 1
+            with open(os.path.join(site, "%03d.head" % number), "wb") as f:
+                f.write(head)
+            with open(os.path.join(site, "%03d.body" % number), "wb") as f:
+                f.write(body)
+            with open(log, "a") as f:
+                f.write("%03d %s\n" % (number, function))
+        if reply.get("silent") or reply.get("hold"):
+            release = os.path.join(site, reply["hold"]) if reply.get("hold") else None
+            if not self.wait(conn, release):
+                return
+        if "raw" in reply:
+            try:
+                conn.sendall(str(reply["raw"]).encode("latin-1"))
+                conn.shutdown(socket.SHUT_WR)
+            except OSError:
+                pass
+            return
         self.reply(conn, reply, earlier + 1)
+
+    @staticmethod
+    def wait(conn, release):
+        """Waits until the release file exists (True) or the client closed the connection (False); no
+        release file: until the client closes. Bounded by HOLD_LIMIT."""
+        end = time.time() + HOLD_LIMIT
+        while time.time() < end:
+            if release and os.path.exists(release):
+                return True
+            ready, _, _ = select.select([conn], [], [], 0.1)
+            if ready:
+                try:
+                    if not conn.recv(65536):
+                        return False
+                except OSError:
+                    return False
+        return bool(release)
 
     @staticmethod
     def reply(conn, reply, n):
