@@ -1,6 +1,7 @@
 // The layout editor's small tool windows show what they hold in full, measured with the toolkit's own
 // size queries: the position window's number fields fit their widest number as the text field draws
-// it.
+// it, and the object tree window starts wide enough for a typical label deep in a dashboard and for
+// its title.
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
@@ -80,6 +81,45 @@ TEST_F(ToolWindowSizeTest, PositionFieldsShowTheirNumbersInFull) {
         EXPECT_LE(r.GetRight(), client.x - 1) << f.id;
         EXPECT_LE(r.GetBottom(), client.y - 1) << f.id;
     }
+}
+
+TEST_F(ToolWindowSizeTest, ObjectTreeStartsWideEnoughForTypicalLabelsAndItsTitle) {
+    DashEditFrame* frame = OpenEditor();
+    ASSERT_NE(frame, nullptr);
+    DashObjectView* view = frame->GetObjectView();
+    ASSERT_NE(view, nullptr);
+    wxTreeCtrl* tree = view->GetTree();
+    // A shape of a needle in a container of the first layer, as a gauge's slider is built.
+    Select(view, Nth(view, 1));
+    Command(view, ID_ADD_CONTAINER);
+    Command(view, ID_ADD_NEEDLE);
+    Command(view, ID_ADD_RECTANGLE);
+    const wxTreeItemId shape = tree->GetSelection();
+    ASSERT_TRUE(shape.IsOk());
+    int depth = 0;
+    for (wxTreeItemId p = tree->GetItemParent(shape); p.IsOk(); p = tree->GetItemParent(p)) ++depth;
+    EXPECT_EQ(depth, 4);
+    // The label a rectangle with the id "sliderTrack" has.
+    tree->SetItemText(shape, wxS("Rectangle [sliderTrack]"));
+    tree->EnsureVisible(shape);
+
+    wxRect text;
+    ASSERT_TRUE(RunUntil([&] { return tree->GetBoundingRect(shape, text, true) && text.width > 0; }));
+    // Scrolled fully to the left, the label ends inside the tree's visible area.
+    int scrolledX = 0;
+    tree->CalcUnscrolledPosition(0, 0, &scrolledX, nullptr);
+    EXPECT_EQ(scrolledX, 0);
+    EXPECT_LE(text.GetRight(), tree->GetClientSize().x - 1)
+        << "label ends at " << text.GetRight() << " in a tree " << tree->GetClientSize().x << " px wide";
+
+    // The title, in the bold face title bars use, beside room for the title bar's icon and buttons.
+    const wxFont bold = view->GetFont().Bold();
+    int titleWidth = 0, titleHeight = 0;
+    view->GetTextExtent(view->GetTitle(), &titleWidth, &titleHeight, nullptr, nullptr, &bold);
+    EXPECT_GE(view->GetSize().x, titleWidth + 3 * titleHeight) << "title " << titleWidth << " px";
+
+    // The user may still make the window narrower, down to the tree's 200 pixels.
+    EXPECT_EQ(view->GetMinClientSize().x, 200);
 }
 
 }  // namespace
