@@ -4,7 +4,10 @@
 #include <wx/filedlg.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <wx/display.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/iconbndl.h>
 #include <wx/menu.h>
@@ -13,6 +16,7 @@
 #include <wx/sizer.h>
 
 #include "base/pfile.h"
+#include "appuihooks.h"
 #include "ymbraboardview.h"
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
@@ -164,6 +168,7 @@ void DashEditFrame::Init() {
     m_embeddedFile = nullptr;
     m_dashboardName.Clear();
     m_maximizeAsked = false;
+    m_mapped = false;
     m_viewHost = nullptr;
 }
 
@@ -411,11 +416,31 @@ gboolean DashEditFrame::OnFrameMapped(GtkWidget*, GdkEvent*, void* data) {
     // together: the tool window then drops behind the frame at the first click on the frame. Once the
     // frame is on the display, every tool window names its frame again, which ties them.
     DashEditFrame* frame = static_cast<DashEditFrame*>(data);
+    frame->m_mapped = true;
     for (wxWindow* tool : {static_cast<wxWindow*>(frame->m_objectView), ToolWindow(frame->m_xyPosFrame),
                            static_cast<wxWindow*>(frame->m_objectProperties), ToolWindow(frame->m_floatingStatusFrame),
                            ToolWindow(frame->m_needleTesterFrame)})
         AnnounceOwner(tool, frame);
     return FALSE;
+}
+
+void DashEditFrame::WaitUntilMapped() {
+    // Only the display's own events run meanwhile (mapping, placing, painting): input, timers and
+    // queued calls wait, so nothing can start another command while the frame appears. A display
+    // without a window manager maps at once; a loaded one may take long.
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    std::unique_ptr<wxGUIEventLoop> own;
+    std::unique_ptr<wxEventLoopActivator> activate;
+    if (!loop) {
+        own.reset(new wxGUIEventLoop);
+        activate.reset(new wxEventLoopActivator(own.get()));
+        loop = own.get();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_mapped && IsShown() && std::chrono::steady_clock::now() < deadline) {
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+        if (!m_mapped) wxMilliSleep(5);
+    }
 }
 
 DashEditFrame* DashEditFrame::GetInstance() { return g_instance; }
@@ -569,6 +594,8 @@ bool DashEditFrame::DoNew() {
 }
 
 int DashEditFrame::LoadFresh(const PString& path, PFile* file, Ymbraboard& target) {
+    // The reader's password prompt and its messages come up on this frame.
+    YmbraPromptParent promptParent(this);
     YmbraXmlFile reader;
     if (file) return reader.Load(file, &target, false, true);
     return reader.Load(path, &target, false, true);
@@ -696,6 +723,8 @@ void DashEditFrame::EditDashboard(PFile* file, bool* saved, const PString& name)
     m_embeddedFile = file;
     m_dashboardName = name;
 
+    // A prompt shown before the frame is on the display ends up below it once it maps.
+    WaitUntilMapped();
     Ymbraboard fresh;
     int result = YMBRA_FILE_UNREADABLE;
     if (file && file->Seek(0, PFILE_SEEK_START) == PFILE_OK) result = LoadFresh(PString(), file, fresh);

@@ -157,6 +157,9 @@ private:
     PFile* m_embeddedFile;
     PString m_dashboardName;
     bool m_maximizeAsked;  // the placement asked for a maximized frame
+    bool m_mapped;         // the display has mapped the frame
+    // Runs the display's own events until the frame is on the display (with a generous deadline).
+    void WaitUntilMapped();
     class ViewHost;
     ViewHost* m_viewHost;  // owned
     // Where each tool window belongs: its outer rectangle (frame included) as the user left it. The
