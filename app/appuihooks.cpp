@@ -10,17 +10,30 @@
 
 namespace {
 
-// Message boxes sit on the application's main window while it is shown.
+wxWindow* g_promptParent = nullptr;
+
+// The window a scope named, while it is shown.
+wxWindow* ScopeParent() {
+    return g_promptParent && g_promptParent->IsShown() ? g_promptParent : nullptr;
+}
+
+// Message boxes sit on the window a scope named, else on the application's main window while it is
+// shown.
 wxWindow* MessageParent() {
+    if (wxWindow* parent = ScopeParent()) return parent;
     wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     return top && top->IsShown() ? top : nullptr;
 }
 
 }  // namespace
 
+YmbraPromptParent::YmbraPromptParent(wxWindow* window) : m_previous(g_promptParent) { g_promptParent = window; }
+
+YmbraPromptParent::~YmbraPromptParent() { g_promptParent = m_previous; }
+
 bool YmbraUiHooks::AskPassword(const PString& caption, const PString& message, PString& answer) {
     answer.Clear();
-    wxPasswordEntryDialog dialog(nullptr, ToWxString(message), ToWxString(caption), wxEmptyString,
+    wxPasswordEntryDialog dialog(ScopeParent(), ToWxString(message), ToWxString(caption), wxEmptyString,
                                  wxTextEntryDialogStyle | wxCENTRE);
     dialog.Centre();
     if (dialog.ShowModal() != wxID_OK) return false;

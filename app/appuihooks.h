@@ -11,3 +11,19 @@ public:
     void BeginBusyCursor() override;
     void EndBusyCursor() override;
 };
+
+class wxWindow;
+
+// While one lives, the password prompt and the message boxes of the library code sit on this window
+// (when it is shown) instead of the application's main window: a window that loads a file names
+// itself, so that its prompts come up on top of it.
+class YmbraPromptParent {
+public:
+    explicit YmbraPromptParent(wxWindow* window);
+    ~YmbraPromptParent();
+    YmbraPromptParent(const YmbraPromptParent&) = delete;
+    YmbraPromptParent& operator=(const YmbraPromptParent&) = delete;
+
+private:
+    wxWindow* m_previous;
+};

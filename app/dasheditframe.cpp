@@ -4,7 +4,10 @@
 #include <wx/filedlg.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <wx/display.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/iconbndl.h>
 #include <wx/menu.h>
@@ -13,6 +16,7 @@
 #include <wx/sizer.h>
 
 #include "base/pfile.h"
+#include "appuihooks.h"
 #include "ymbraboardview.h"
 #include "dashobjectproperties.h"
 #include "dashobjectview.h"
@@ -124,12 +128,22 @@ DashEditFrame::DashEditFrame(wxWindow* parent, wxWindowID id, const wxString& ca
 
 DashEditFrame::~DashEditFrame() {
     if (g_instance == this) g_instance = nullptr;
-    m_placementTimer.Stop();
-    m_placements.clear();
     // The tool windows go first, while the canvas and its dashboard still exist; the accessors
     // answer null from here on.
     wxWindow* tools[] = {m_objectView, m_objectProperties, ToolWindow(m_xyPosFrame),
                          ToolWindow(m_floatingStatusFrame), ToolWindow(m_needleTesterFrame)};
+    for (const ToolPlace& place : m_toolPlaces) {
+        if (GtkWidget* widget = place.window->GetHandle()) {
+            g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<void*>(&DashEditFrame::OnToolMapped),
+                                                 place.window);
+            g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<void*>(&DashEditFrame::OnToolUnmapped),
+                                                 place.window);
+        }
+        place.window->Unbind(wxEVT_SHOW, &DashEditFrame::OnToolShow, this);
+        place.window->Unbind(wxEVT_MOVE, &DashEditFrame::OnToolMoved, this);
+        place.window->Unbind(wxEVT_SIZE, &DashEditFrame::OnToolSized, this);
+    }
+    m_toolPlaces.clear();
     m_objectView = nullptr;
     m_objectProperties = nullptr;
     m_xyPosFrame = nullptr;
@@ -154,6 +168,7 @@ void DashEditFrame::Init() {
     m_embeddedFile = nullptr;
     m_dashboardName.Clear();
     m_maximizeAsked = false;
+    m_mapped = false;
     m_viewHost = nullptr;
 }
 
@@ -178,9 +193,6 @@ bool DashEditFrame::Create(wxWindow* parent, wxWindowID id, const wxString& capt
         SetSize(int(placement.x), int(placement.y), int(placement.width), int(placement.height), wxSIZE_AUTO);
 
     CreateToolWindows(*config);
-    m_placementTimer.SetOwner(this);
-    Bind(wxEVT_TIMER, &DashEditFrame::OnPlacementTimer, this, m_placementTimer.GetId());
-    m_placementTimer.StartOnce(300);
     UpdateTitle();
     SetFocus();
     return true;
@@ -259,9 +271,8 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
         const long y = config.ReadLong(wxS("DashObjectProperties_Y"), fy + fh - fh * 20 / 100 - own.y - 1);
         const long w = config.ReadLong(wxS("DashObjectProperties_Width"), own.x);
         const long h = config.ReadLong(wxS("DashObjectProperties_Height"), own.y);
-        // Size first, then position: a window manager may drop a position that comes with a size.
-        m_objectProperties->SetSize(int(w), int(h));
-        m_objectProperties->Move(int(x), int(y));
+        const wxSize size{int(w), int(h)};
+        PlaceToolWindow(m_objectProperties, wxPoint(int(x), int(y)), &size);
         showProperties = config.ReadBool(wxS("DashObjectProperties_Visible"), true);
     }
 
@@ -273,17 +284,16 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
         const long y = config.ReadLong(wxS("DashObjectView_Y"), fh * 50 / 100);
         const long w = config.ReadLong(wxS("DashObjectView_Width"), own.x);
         const long h = config.ReadLong(wxS("DashObjectView_Height"), own.y);
-        m_objectView->SetSize(int(w), int(h));
-        m_objectView->Move(int(x), int(y));
+        const wxSize size{int(w), int(h)};
+        PlaceToolWindow(m_objectView, wxPoint(int(x), int(y)), &size);
         m_objectView->Show(config.ReadBool(wxS("DashObjectView_Visible"), true));
     }
     m_objectProperties->Show(showProperties);
-    m_placements.push_back({m_objectView, m_objectView->GetPosition()});
-    m_placements.push_back({m_objectProperties, m_objectProperties->GetPosition()});
 
     m_xyPosFrame = new XYPosFrame(this, ID_XYPOSFRAME, _("XY Pos"), wxDefaultPosition, wxDefaultSize, kStyleB);
-    m_xyPosFrame->Move(int(config.ReadLong(wxS("XYPosFrame_X"), 10)),
-                       int(config.ReadLong(wxS("XYPosFrame_Y"), 60)));
+    PlaceToolWindow(m_xyPosFrame,
+                    wxPoint(int(config.ReadLong(wxS("XYPosFrame_X"), 10)), int(config.ReadLong(wxS("XYPosFrame_Y"), 60))),
+                    nullptr);
     m_xyPosFrame->Show(config.ReadBool(wxS("XYPosFrame_Visible"), true));
 
     // The point-picking status window stays hidden until a pick starts.
@@ -296,11 +306,9 @@ void DashEditFrame::CreateToolWindows(wxFileConfig& config) {
         const wxSize own = m_needleTesterFrame->GetSize();
         const long x = config.ReadLong(wxS("NeedleTesterFrame_X"), fx + fw - fw * 5 / 100 - own.x - 1);
         const long y = config.ReadLong(wxS("NeedleTesterFrame_Y"), fh * 10 / 100);
-        m_needleTesterFrame->Move(int(x), int(y));
+        PlaceToolWindow(m_needleTesterFrame, wxPoint(int(x), int(y)), nullptr);
         m_needleTesterFrame->Show(config.ReadBool(wxS("NeedleTesterFrame_Visible"), true));
     }
-    m_placements.push_back({m_xyPosFrame, m_xyPosFrame->GetPosition()});
-    m_placements.push_back({m_needleTesterFrame, m_needleTesterFrame->GetPosition()});
     // The canvas follows the tree's selection (the root after the first build).
     if (m_view) m_view->UpdateSelection();
 }
@@ -310,9 +318,9 @@ void DashEditFrame::SavePlacement(wxFileConfig& config) {
     // A tool window's place under its key prefix: position, the size when it has one, visibility
     // (as the user has it: not the hiding of a running pick).
     FloatingStatusFrame* status = m_floatingStatusFrame;
-    auto writeWindow = [&config, status](const wxString& prefix, const wxWindow* window, bool withSize) {
+    auto writeWindow = [this, &config, status](const wxString& prefix, const wxWindow* window, bool withSize) {
         if (!window) return;
-        const wxRect r = window->GetRect();
+        const wxRect r = GetToolWindowRect(window);
         config.Write(prefix + wxS("_X"), long(r.x));
         config.Write(prefix + wxS("_Y"), long(r.y));
         if (withSize) {
@@ -328,15 +336,79 @@ void DashEditFrame::SavePlacement(wxFileConfig& config) {
     config.Flush();
 }
 
-void DashEditFrame::OnPlacementTimer(wxTimerEvent&) {
-    for (const Placement& placement : m_placements) {
-        if (!placement.window || !placement.window->IsShown()) continue;
-        // The toolkit may still believe the window is where it was asked to be: a move elsewhere
-        // first makes the second one reach the window manager.
-        placement.window->Move(placement.position + wxPoint(1, 1));
-        placement.window->Move(placement.position);
+void DashEditFrame::PlaceToolWindow(wxWindow* window, const wxPoint& position, const wxSize* size) {
+    // Size first, then position: a window manager may drop a position that comes with a size.
+    if (size) window->SetSize(*size);
+    window->Move(position);
+    m_toolPlaces.push_back({window, wxRect(position, size ? *size : window->GetSize()), size != nullptr, false});
+    window->Bind(wxEVT_SHOW, &DashEditFrame::OnToolShow, this);
+    window->Bind(wxEVT_MOVE, &DashEditFrame::OnToolMoved, this);
+    window->Bind(wxEVT_SIZE, &DashEditFrame::OnToolSized, this);
+    if (GtkWidget* widget = window->GetHandle()) {
+        g_signal_connect(widget, "map-event", G_CALLBACK(&DashEditFrame::OnToolMapped), window);
+        g_signal_connect(widget, "unmap-event", G_CALLBACK(&DashEditFrame::OnToolUnmapped), window);
     }
-    m_placements.clear();
+}
+
+DashEditFrame::ToolPlace* DashEditFrame::FindToolPlace(const wxWindow* window) {
+    for (ToolPlace& place : m_toolPlaces)
+        if (place.window == window) return &place;
+    return nullptr;
+}
+
+wxRect DashEditFrame::GetToolWindowRect(const wxWindow* window) const {
+    for (const ToolPlace& place : m_toolPlaces) {
+        if (place.window != window) continue;
+        // Only a window on the display has its frame in its rectangle.
+        return place.mapped && window->IsShown() ? window->GetRect() : place.rect;
+    }
+    return window ? window->GetRect() : wxRect();
+}
+
+void DashEditFrame::FollowToolWindow(wxObject* object) {
+    // Only a shown window on the display has its frame in its rectangle.
+    ToolPlace* place = FindToolPlace(wxDynamicCast(object, wxWindow));
+    if (place && place->mapped && place->window->IsShown()) place->rect = place->window->GetRect();
+}
+
+void DashEditFrame::OnToolShow(wxShowEvent& event) {
+    event.Skip();
+    // Going off the display: the last place while the rectangle still has the frame in it.
+    if (!event.IsShown()) FollowToolWindow(event.GetEventObject());
+}
+
+void DashEditFrame::OnToolMoved(wxMoveEvent& event) {
+    event.Skip();
+    FollowToolWindow(event.GetEventObject());
+}
+
+void DashEditFrame::OnToolSized(wxSizeEvent& event) {
+    event.Skip();
+    FollowToolWindow(event.GetEventObject());
+}
+
+gboolean DashEditFrame::OnToolMapped(GtkWidget*, GdkEvent*, void* data) {
+    wxWindow* window = static_cast<wxWindow*>(data);
+    DashEditFrame* frame = wxDynamicCast(window->GetParent(), DashEditFrame);
+    ToolPlace* place = frame ? frame->FindToolPlace(window) : nullptr;
+    if (!place) return FALSE;
+    place->mapped = true;
+    // The window manager has put the window where it likes; it goes back to its place. The toolkit
+    // may still believe it is there: a move elsewhere first makes the second one reach the display.
+    // The size goes again as well: before the window was first shown the toolkit did not know its frame
+    // and may have fitted it to its contents meanwhile.
+    const wxPoint position = place->rect.GetPosition();
+    if (place->sized) window->SetSize(place->rect.GetSize());
+    window->Move(position + wxPoint(1, 1));
+    window->Move(position);
+    return FALSE;
+}
+
+gboolean DashEditFrame::OnToolUnmapped(GtkWidget*, GdkEvent*, void* data) {
+    wxWindow* window = static_cast<wxWindow*>(data);
+    DashEditFrame* frame = wxDynamicCast(window->GetParent(), DashEditFrame);
+    if (ToolPlace* place = frame ? frame->FindToolPlace(window) : nullptr) place->mapped = false;
+    return FALSE;
 }
 
 gboolean DashEditFrame::OnFrameMapped(GtkWidget*, GdkEvent*, void* data) {
@@ -344,11 +416,31 @@ gboolean DashEditFrame::OnFrameMapped(GtkWidget*, GdkEvent*, void* data) {
     // together: the tool window then drops behind the frame at the first click on the frame. Once the
     // frame is on the display, every tool window names its frame again, which ties them.
     DashEditFrame* frame = static_cast<DashEditFrame*>(data);
+    frame->m_mapped = true;
     for (wxWindow* tool : {static_cast<wxWindow*>(frame->m_objectView), ToolWindow(frame->m_xyPosFrame),
                            static_cast<wxWindow*>(frame->m_objectProperties), ToolWindow(frame->m_floatingStatusFrame),
                            ToolWindow(frame->m_needleTesterFrame)})
         AnnounceOwner(tool, frame);
     return FALSE;
+}
+
+void DashEditFrame::WaitUntilMapped() {
+    // Only the display's own events run meanwhile (mapping, placing, painting): input, timers and
+    // queued calls wait, so nothing can start another command while the frame appears. A display
+    // without a window manager maps at once; a loaded one may take long.
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    std::unique_ptr<wxGUIEventLoop> own;
+    std::unique_ptr<wxEventLoopActivator> activate;
+    if (!loop) {
+        own.reset(new wxGUIEventLoop);
+        activate.reset(new wxEventLoopActivator(own.get()));
+        loop = own.get();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_mapped && IsShown() && std::chrono::steady_clock::now() < deadline) {
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+        if (!m_mapped) wxMilliSleep(5);
+    }
 }
 
 DashEditFrame* DashEditFrame::GetInstance() { return g_instance; }
@@ -502,6 +594,8 @@ bool DashEditFrame::DoNew() {
 }
 
 int DashEditFrame::LoadFresh(const PString& path, PFile* file, Ymbraboard& target) {
+    // The reader's password prompt and its messages come up on this frame.
+    YmbraPromptParent promptParent(this);
     YmbraXmlFile reader;
     if (file) return reader.Load(file, &target, false, true);
     return reader.Load(path, &target, false, true);
@@ -629,6 +723,8 @@ void DashEditFrame::EditDashboard(PFile* file, bool* saved, const PString& name)
     m_embeddedFile = file;
     m_dashboardName = name;
 
+    // A prompt shown before the frame is on the display ends up below it once it maps.
+    WaitUntilMapped();
     Ymbraboard fresh;
     int result = YMBRA_FILE_UNREADABLE;
     if (file && file->Seek(0, PFILE_SEEK_START) == PFILE_OK) result = LoadFresh(PString(), file, fresh);

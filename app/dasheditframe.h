@@ -6,7 +6,6 @@
 // memory file by the skin set editor). At most one frame exists: GetInstance.
 #include <wx/frame.h>
 #include <wx/icon.h>
-#include <wx/timer.h>
 
 #include <vector>
 
@@ -108,6 +107,10 @@ public:
 
     static wxIcon GetIconResource(const wxString& name);
 
+    // The outer rectangle (frame included) of a tool window as the user has it, also while it is
+    // hidden: what the placement store keeps.
+    wxRect GetToolWindowRect(const wxWindow* window) const;
+
     void OnNew(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
@@ -154,17 +157,32 @@ private:
     PFile* m_embeddedFile;
     PString m_dashboardName;
     bool m_maximizeAsked;  // the placement asked for a maximized frame
+    bool m_mapped;         // the display has mapped the frame
+    // Runs the display's own events until the frame is on the display (with a generous deadline).
+    void WaitUntilMapped();
     class ViewHost;
     ViewHost* m_viewHost;  // owned
-    // Where the tool windows were put. A window manager may place a window itself when it maps it,
-    // so the placement is applied once more shortly after the windows are shown.
-    struct Placement {
+    // Where each tool window belongs: its outer rectangle (frame included) as the user left it. The
+    // toolkit reports a hidden window's size without its frame, and a window manager places a window
+    // anywhere it likes when it maps it (a window created hidden is never placed by the toolkit), so
+    // the place is kept here while a window is hidden and applied again whenever the window maps.
+    struct ToolPlace {
         wxWindow* window;
-        wxPoint position;
+        wxRect rect;
+        bool sized;   // the store keeps its size (else only its position)
+        bool mapped;  // on the display: the toolkit knows its frame, so GetRect is the outer one
     };
-    std::vector<Placement> m_placements;
-    wxTimer m_placementTimer;
-    void OnPlacementTimer(wxTimerEvent& event);
+    std::vector<ToolPlace> m_toolPlaces;
+    // Puts a tool window at its place (size first when withSize, then position) and keeps following it.
+    void PlaceToolWindow(wxWindow* window, const wxPoint& position, const wxSize* size);
+    ToolPlace* FindToolPlace(const wxWindow* window);
+    // Keeps the place of a shown tool window on the display up to date.
+    void FollowToolWindow(wxObject* window);
+    void OnToolShow(wxShowEvent& event);
+    void OnToolMoved(wxMoveEvent& event);
+    void OnToolSized(wxSizeEvent& event);
+    static int OnToolMapped(struct _GtkWidget* widget, union _GdkEvent* event, void* data);
+    static int OnToolUnmapped(struct _GtkWidget* widget, union _GdkEvent* event, void* data);
     // The display has mapped the frame (a GTK signal handler; data is the frame).
     static int OnFrameMapped(struct _GtkWidget* widget, union _GdkEvent* event, void* data);
 };

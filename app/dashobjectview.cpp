@@ -3,8 +3,10 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -119,6 +121,10 @@ bool DashObjectView::Create(wxWindow* parent, wxWindowID id, const wxString& cap
     if (!wxFrame::Create(parent, id, caption, pos, size, style, wxS("frame"))) return false;
     CreateControls();
     if (GetSizer()) GetSizer()->SetSizeHints(this);
+    // The tree's 200 pixels cut ordinary labels and the title: the window starts as wide as a typical
+    // label deep in a dashboard and its own title need (it may still be made narrower, down to 200).
+    const wxSize client = GetClientSize();
+    SetClientSize(std::max(client.x, DefaultClientWidth()), client.y);
     Centre(wxBOTH | wxCENTRE_ON_SCREEN);
     RebuildTree();
     RefreshLabels(true);
@@ -132,6 +138,24 @@ void DashObjectView::CreateControls() {
                             wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE, wxDefaultValidator,
                             wxS("treeCtrl"));
     sizer->Add(m_tree, 1, wxEXPAND, 5);
+}
+
+int DashObjectView::DefaultClientWidth() const {
+    if (!m_tree) return 0;
+    // A shape of a needle in a container of a layer: the label starts four levels below the root's.
+    const int depth = 4;
+    const wxString label = wxS("Rectangle [sliderTrack]");
+    const int textX = (depth + 1) * int(m_tree->GetIndent()) + int(m_tree->GetSpacing());
+    const int margin = m_tree->GetCharWidth() * 2;
+    const int tree = textX + m_tree->GetTextExtent(label).x + margin +
+                     std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_tree));
+    // The window manager writes the title in a bold face beside its buttons (icon, close and the
+    // like, each about as wide as the title bar is high).
+    const wxFont bold = GetFont().Bold();
+    int titleWidth = 0, titleHeight = 0;
+    GetTextExtent(GetTitle(), &titleWidth, &titleHeight, nullptr, nullptr, &bold);
+    const int titleBar = titleHeight + 8;
+    return std::max(tree, titleWidth + margin + 4 * titleBar);
 }
 
 DashEditFrame* DashObjectView::GetEditFrame() const { return wxDynamicCast(GetParent(), DashEditFrame); }

@@ -70,6 +70,9 @@ public:
     void CreateControls();
 
     wxTreeCtrl* GetTree() const { return m_tree; }
+    // The client width the window starts with: wide enough for a typical label deep in a dashboard
+    // ("Rectangle [sliderTrack]" four levels below the root) and for the window's title.
+    int DefaultClientWidth() const;
     DashEditFrame* GetEditFrame() const;
     Ymbraboard* GetDashboard() const;
 

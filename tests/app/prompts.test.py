@@ -5,7 +5,8 @@ manager of their own, driven with real key strokes (xdotool):
   appears, fits the screen, and its whole text goes to standard error;
 - `qvtool editor --embedded` on a dashboard with an edit password: the password prompt, a wrong
   password ("Invalid Password!", the editor closes and saves nothing), then the right one (the editor
-  opens the dashboard)."""
+  opens the dashboard). The prompt comes up on top of the editor's frame and takes the input, as the
+  program's own Edit Dashboard shows it (the window manager's stacking and active window)."""
 import os
 import shutil
 import subprocess
@@ -122,6 +123,28 @@ LOCKED = ('<kvt_ymbra_tree><kvt_ymbraboard major_version="1" minor_version="0" o
           '<ymbra_object_children/></ymbra_object></ymbraboard_object></kvt_ymbraboard></kvt_ymbra_tree>')
 
 
+def stacking():
+    """The window manager's stacking order, bottom first."""
+    out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=ENV, capture_output=True,
+                         text=True).stdout
+    return [int(w, 16) for w in out.partition("#")[2].replace(",", " ").split()]
+
+
+def prompt_on_top(prompt):
+    """The prompt is the active window and above the editor's frame, which is on the screen."""
+    frame = find_window("^Quorvi Editor")
+    if not check(frame is not None, "the editor's frame is not on the screen with its password prompt"):
+        return
+
+    def on_top():
+        order = stacking()
+        return (xdo("getactivewindow") == prompt and int(prompt) in order and int(frame) in order
+                and order.index(int(prompt)) > order.index(int(frame)))
+    check(xs.wait_until(on_top, 20), f"the password prompt is not the active window above the editor's frame "
+                                     f"(active {xdo('getactivewindow')}, prompt {prompt}, frame {frame}, "
+                                     f"stacking {[xdo('getwindowname', w) for w in stacking()]})")
+
+
 def password_prompts():
     with open(path("locked.qvx"), "w") as f:
         f.write(LOCKED)
@@ -130,6 +153,7 @@ def password_prompts():
     editor = Tool("editor", "--embedded", path("locked.qvx"), path("out1.qvx"), "Locked")
     prompt = find_window("This Dashboard Requires a Password")
     if check(prompt is not None, "no password prompt"):
+        prompt_on_top(prompt)
         fits(prompt, "the password prompt")
         type_text(prompt, "open sesam")
         press(prompt, "Return")
@@ -157,8 +181,8 @@ def password_prompts():
     check(code == 0 and out.splitlines()[-1:] == ["saved=0"], f"right password: exit {code}, output {out!r}")
 
 
-if not shutil.which("Xvfb") or not shutil.which("xdotool") or not shutil.which("openbox"):
-    print("SKIP: Xvfb, xdotool or openbox missing")
+if not all(shutil.which(t) for t in ("Xvfb", "xdotool", "openbox", "xprop")):
+    print("SKIP: Xvfb, xdotool, xprop or openbox missing")
     sys.exit(0)
 
 try:

@@ -14,6 +14,8 @@
 //   splitter      the grid's splitter position (the width of its label column)
 //   focus         which window has the keyboard focus: canvas, or its class name, or none
 //   picking       1 while a point pick runs, else 0
+//   tools         one line per tool window: NAME 0|1 (shown) X Y W H CW CH, its rectangle on the screen as the
+//                 toolkit reports it (frame included) and its client size; NAME is its settings prefix
 //   sync          answers once the editor has handled every input the X server had given out when the
 //                 command came (and what that input queued): the barrier after a click or a key
 //   quit          closes the editor as its close box does (prints nothing)
@@ -45,7 +47,9 @@
 #include "dashobjectview.h"
 #include "floatingstatusframe.h"
 #include "listeditordialog.h"
+#include "needletesterframe.h"
 #include "propertyeditors.h"
+#include "xyposframe.h"
 #include "ymbraboardview.h"
 #include "pgraphics/pgpath.h"
 #include "platform/pstring_wx.h"
@@ -172,6 +176,27 @@ std::string CellAnswer(DashEditFrame* frame, const std::string& name) {
            std::to_string(row.height) + "\n";
 }
 
+// The tool windows' rectangles and client sizes.
+std::string ToolsAnswer(DashEditFrame* frame) {
+    const std::pair<const char*, wxWindow*> tools[] = {
+        {"DashObjectView", frame->GetObjectView()},
+        {"DashObjectProperties", frame->GetObjectProperties()},
+        {"XYPosFrame", static_cast<wxWindow*>(frame->GetXYPosFrame())},
+        {"NeedleTesterFrame", static_cast<wxWindow*>(frame->GetNeedleTesterFrame())},
+    };
+    std::string out;
+    for (const auto& [name, window] : tools) {
+        if (!window) continue;
+        const wxRect r = window->GetRect();
+        const wxSize client = window->GetClientSize();
+        char line[256];
+        std::snprintf(line, sizeof line, "%s %d %d %d %d %d %d %d\n", name, window->IsShown() ? 1 : 0, r.x, r.y,
+                      r.width, r.height, client.x, client.y);
+        out += line;
+    }
+    return out;
+}
+
 // Un-maximizes the frame and sizes it so that the canvas's client area becomes w x h.
 void ResizeEditorCanvas(DashEditFrame* frame, int w, int h) {
     wxWindow* canvas = frame->GetView();
@@ -271,6 +296,8 @@ private:
         } else if (command == "picking") {
             FloatingStatusFrame* status = frame->GetFloatingStatusFrame();
             answer = status && status->IsPicking() ? "1\n" : "0\n";
+        } else if (command == "tools") {
+            answer = ToolsAnswer(frame);
         } else if (command == "size-canvas") {
             int w = 0, h = 0;
             words >> w >> h;
@@ -357,4 +384,4 @@ int EditorCommand(int argc, char** argv) {
 
 QV_TOOL_COMMAND("editor", EditorCommand,
                 "editor [--embedded IN OUT NAME]: runs the layout editor; line commands on stdin: tree, select N, "
-                "grid, canvas, size-canvas W H, dialog, cell NAME, splitter, focus, picking, quit");
+                "grid, canvas, size-canvas W H, dialog, cell NAME, splitter, focus, picking, tools, sync, quit");
