@@ -17,6 +17,7 @@ if not shutil.which("Xvfb") or not shutil.which("xdotool") or not shutil.which("
     sys.exit(0)
 
 from skineditor_session import App, Session  # noqa: E402
+from xsession import wait_until as session_wait  # noqa: E402
 
 # Two screens with an object "Btn" each; S1 (hidden) has a second object, and its Btn switches to S2.
 FIXTURE = fx.write_zip("fixture.qvxs", [
@@ -90,10 +91,19 @@ def section(target, entry, name):
     return lines
 
 
+def stamp(target):
+    st = os.stat(target)
+    return st.st_ino, st.st_mtime_ns, st.st_size
+
+
 def save(target):
-    """Ctrl+S, wherever the focus is; the title loses its modified mark."""
+    """Ctrl+S, wherever the focus is; the file is written anew and the title loses its modified mark. (A value
+    typed without Return leaves the title unmarked: the title alone does not tell that the save ran.)"""
+    before = stamp(target)
     xdo("key", "ctrl+s")
+    app.sync()
     app.wait_title(TITLE.format(target))
+    check(session_wait(lambda: stamp(target) != before), f"{target} was not written")
 
 
 def no_error_box(what):
