@@ -577,14 +577,16 @@ void TransformBox::ApplyBoardMatrix(const cairo_matrix_t* board, double angle) {
         ApplyMatrix(&local, angle);
         return;
     }
-    // A needle turns or slides its children about its own points, which the matrix has just moved:
-    // the children then take what is left for them to land where the drag puts them.
+    // A needle turns or slides its children about its own points after they were transformed: the
+    // drag reaches them through the needle's movement, so they take what is left for them to land
+    // where the drag puts them. That holds when the needle's own transform stays as it was too (a
+    // resize that keeps a turned needle's centre still): a scale does not commute with the turn.
     cairo_matrix_t before, after;
     m_selected->GetTransform(&before, true);
     ApplyMatrix(&local, angle);
     m_selected->GetTransform(&after, true);
     cairo_matrix_t undo = local;
-    if (MatricesEqual(before, after) || !MatrixInvertible(undo) || !MatrixInvertible(after)) return;
+    if (!MatrixInvertible(undo) || !MatrixInvertible(after)) return;
     cairo_matrix_invert(&undo);
     cairo_matrix_invert(&after);
     cairo_matrix_t rest, tmp;

@@ -129,7 +129,7 @@ public:
     // when the drag rotates.
     void ApplyMatrix(const cairo_matrix_t* matrix, double angle);
     // The same for a dashboard-space matrix (conjugated into the object's coordinates as it stands
-    // now; the children of a needle follow its moved turn).
+    // now; the children of a turned needle land where the matrix puts them as drawn).
     void ApplyBoardMatrix(const cairo_matrix_t* matrix, double angle);
     // The dashboard-space matrix conjugated into the space of the selected object's own points (its
     // parent's; a container's children's); false (the matrix unchanged) when there is no selection

@@ -35,6 +35,7 @@
 #include "quorvi/ycontainer.h"
 #include "quorvi/yellipse.h"
 #include "quorvi/yneedle.h"
+#include "quorvi/ypolygon.h"
 #include "quorvi/yrectangle.h"
 #include "quorvi/yxmlfile.h"
 
@@ -221,6 +222,7 @@ protected:
     wxUIActionSimulator sim;
 };
 
+// Each drag ends with the box its preview showed while the button was still down.
 TEST_F(CanvasTest, HandleDragsMoveAndResizeAndMarkModified) {
     struct Case {
         const char* name;
@@ -231,6 +233,9 @@ TEST_F(CanvasTest, HandleDragsMoveAndResizeAndMarkModified) {
         // The lock equalises deltas in dashboard units: on a canvas that is not square the y
         // changes are the x ones times height / width.
         bool yFromX = false;
+        // A needle turned by half its sweep whose pointer (a polygon) starts at its hub, at the
+        // top-right corner of the box: the release leaves the box where the preview showed it.
+        bool needle = false;
     };
     const Case cases[] = {
         {"move", 8, true, false, 30, 20, 30, 20, 30, 20},
@@ -239,16 +244,39 @@ TEST_F(CanvasTest, HandleDragsMoveAndResizeAndMarkModified) {
         {"top-left, locked, committed", 0, true, true, -12, -30, -12, -12, 0, 0, true},
         {"right", 4, false, false, 36, 0, 0, 0, 36, 0},
         {"top, committed", 1, false, true, 0, -28, 0, -28, 0, 0},
+        {"turned needle, left", 3, false, false, -20, 20, -20, 0, 0, 0, false, true},
+        {"turned needle, bottom, committed", 6, false, true, -20, 20, 0, 0, 0, 20, false, true},
+        {"turned needle, top-left", 0, false, false, -20, 20, -20, 20, 0, 0, false, true},
     };
     for (const Case& c : cases) {
         ClearObjects();
         SetOption(YMBRA_ID_LOCK_ASPECT, c.lock);
         SetOption(YMBRA_ID_COMMIT_IMMEDIATELY, c.commit);
-        YmbraRectangle* rect = AddRectangle(40, 40, 30, 20);
+        YmbraRectangle* rect = nullptr;
+        if (c.needle) {
+            auto* needle = new YmbraNeedle;
+            auto* pointer = new YmbraPolygon;
+            wxArrayPGPoint points;
+            for (const PGPoint& p : {PGPoint(50, 50), PGPoint(80, 49), PGPoint(80, 51)}) points.Add(p);
+            pointer->SetPoints(points);
+            needle->AppendChild(pointer);
+            view->GetDashboard()->GetChild(1)->AppendChild(needle);
+            needle->SetPreviewPercent(view->GetDashboard(), 50);
+            Select(needle);
+        } else {
+            rect = AddRectangle(40, 40, 30, 20);
+        }
         const BoxPx before = Box();
         const int modified = host.modified;
-        DragHandle(c.handle, c.dx, c.dy);
+        DragHandle(c.handle, c.dx, c.dy, false);
+        const BoxPx preview = Box();
+        sim.MouseUp();
+        ASSERT_TRUE(Pump([&] { return !view->IsDragging(); }, 10000)) << c.name;
         const BoxPx after = Box();
+        EXPECT_NEAR(after.x0, preview.x0, 0.05) << c.name;
+        EXPECT_NEAR(after.y0, preview.y0, 0.05) << c.name;
+        EXPECT_NEAR(after.x1, preview.x1, 0.05) << c.name;
+        EXPECT_NEAR(after.y1, preview.y1, 0.05) << c.name;
         const wxSize canvas = view->GetCanvasSize();
         const double yScale = c.yFromX ? double(canvas.y) / canvas.x : 1.0;
         EXPECT_NEAR(after.x0 - before.x0, c.ex0, 1.01) << c.name;
@@ -260,7 +288,7 @@ TEST_F(CanvasTest, HandleDragsMoveAndResizeAndMarkModified) {
         EXPECT_TRUE(view->IsCrosshairVisible()) << c.name;
         // The object itself carries the change.
         const wxSize size = view->GetCanvasSize();
-        EXPECT_NEAR(rect->GetSize().x, (after.x1 - after.x0) * 100.0 / size.x, 0.01) << c.name;
+        if (rect) { EXPECT_NEAR(rect->GetSize().x, (after.x1 - after.x0) * 100.0 / size.x, 0.01) << c.name; }
         ParkPointer();
     }
 }
