@@ -76,15 +76,23 @@ protected:
         return needle;
     }
 
-    // A circular needle about (50, 50) whose pointer is a thin polygon from the hub to the right,
-    // turned by a preview of the percent (none when it is negative).
-    YmbraNeedle* AddHubNeedle(YmbraObject* parent, double percent) {
+    // A circular needle about (50, 50) whose pointer starts at the hub and points to the right: a
+    // thin polygon, or a rectangle 30 x 2 (which keeps no skew); turned by a preview of the percent
+    // (none when it is negative).
+    YmbraNeedle* AddHubNeedle(YmbraObject* parent, double percent, bool rectangle = false) {
         auto* needle = new YmbraNeedle;
-        auto* pointer = new YmbraPolygon;
-        wxArrayPGPoint points;
-        for (const PGPoint& p : {PGPoint(50, 50), PGPoint(80, 49), PGPoint(80, 51)}) points.Add(p);
-        pointer->SetPoints(points);
-        needle->AppendChild(pointer);
+        if (rectangle) {
+            auto* pointer = new YmbraRectangle;
+            pointer->SetCenterPoint(PGPoint(65, 50));
+            pointer->SetSize(PGSize{30, 2});
+            needle->AppendChild(pointer);
+        } else {
+            auto* pointer = new YmbraPolygon;
+            wxArrayPGPoint points;
+            for (const PGPoint& p : {PGPoint(50, 50), PGPoint(80, 49), PGPoint(80, 51)}) points.Add(p);
+            pointer->SetPoints(points);
+            needle->AppendChild(pointer);
+        }
         parent->AppendChild(needle);
         if (percent >= 0) needle->SetPreviewPercent(&board, percent);
         return needle;
@@ -296,53 +304,59 @@ TEST_F(TransformBoxTest, DragsFollowThePointerWithAndWithoutImmediateCommits) {
 
 // A needle turns its children about its centre after they are transformed, so a resize of a turned
 // needle reaches the pointer through the turn. Every resize handle, with the pointer starting at
-// the hub: the object on release is the preview (its box, and the pointer's drawn points mapped by
-// the previewed matrix), applied once at the release or committed at every step. The handles whose
-// fixed edge runs through the hub leave the needle's centre where it was.
+// the hub: the box on release is the one the preview showed, applied once at the release or
+// committed at every step. A polygon takes any change: its points as drawn are the previewed
+// matrix applied to the ones before. A turned rectangle keeps no skew: the preview shows the shape
+// it can take. The left and bottom handles of a needle turned by half its sweep keep its centre
+// still.
 TEST_F(TransformBoxTest, NeedleResizesFromTheHubLandWhereThePreviewShowed) {
     const std::vector<std::pair<int, int>> path = {{-6, 4}, {-13, 11}, {-9, 17}, {-20, 20}};  // pixels
-    for (bool scaledParent : {false, true}) {
-        for (double percent : {-1.0, 50.0, 20.0}) {
-            for (int handle = TRANSFORM_HANDLE_TOP_LEFT; handle <= TRANSFORM_HANDLE_BOTTOM_RIGHT; ++handle) {
-                for (bool commit : {false, true}) {
-                    const std::string what = "handle " + std::to_string(handle) +
-                                             (percent < 0 ? ", not turned" : ", turned by " + std::to_string(
-                                                                                 static_cast<int>(percent)) + " %") +
-                                             (scaledParent ? ", scaled parent" : "") + (commit ? ", committed" : "");
-                    layer->DeleteAllChildren();
-                    YmbraNeedle* needle =
-                        AddHubNeedle(scaledParent ? AddContainer(0, 0, 0, 0.5, 0.5) : layer, percent);
-                    box.SetSelection(needle, options);
-                    const std::vector<PGPoint> before = DrawnPointer(needle);
-                    int x = 0, y = 0;
-                    ASSERT_TRUE(box.GetHandleCentre(handle, &x, &y)) << what;
-                    ASSERT_TRUE(box.StartDrag(x, y, handle)) << what;
-                    bool applied = false;
-                    Box preview{};
-                    for (const auto& step : path) {
-                        box.PreviewDrag(x + step.first, y + step.second, options, false);
-                        preview = Current();
-                        if (commit) applied |= box.ApplyDrag(x + step.first, y + step.second, options, false);
-                    }
-                    const int endX = x + path.back().first, endY = y + path.back().second;
-                    cairo_matrix_t drag;
-                    double angle = 0;
-                    box.ComputeDragMatrix(endX, endY, false, options.lockAspect, false, &drag, &angle);
-                    applied |= box.ApplyDrag(endX, endY, options, false);
-                    box.ResetDrag();
-                    EXPECT_TRUE(applied) << what;
-                    box.Refresh(options);
-                    ExpectBox(Current(), preview, what + " (applied)", 1e-3);
-                    std::vector<PGPoint> expected = before;
-                    for (PGPoint& p : expected) cairo_matrix_transform_point(&drag, &p.x, &p.y);
-                    ExpectPoints(DrawnPointer(needle), expected, what, 1e-6);
+    for (bool rectangle : {false, true}) {
+        for (bool scaledParent : {false, true}) {
+            for (double percent : {-1.0, 50.0, 20.0}) {
+                for (int handle = TRANSFORM_HANDLE_TOP_LEFT; handle <= TRANSFORM_HANDLE_BOTTOM_RIGHT; ++handle) {
+                    for (bool commit : {false, true}) {
+                        std::string what = std::string(rectangle ? "rectangle" : "polygon") + ", handle " +
+                                           std::to_string(handle);
+                        what += percent < 0 ? ", not turned" : ", turned by " + std::to_string(int(percent)) + " %";
+                        if (scaledParent) what += ", scaled parent";
+                        if (commit) what += ", committed";
+                        layer->DeleteAllChildren();
+                        YmbraNeedle* needle =
+                            AddHubNeedle(scaledParent ? AddContainer(0, 0, 0, 0.5, 0.5) : layer, percent, rectangle);
+                        box.SetSelection(needle, options);
+                        const std::vector<PGPoint> before = rectangle ? std::vector<PGPoint>() : DrawnPointer(needle);
+                        int x = 0, y = 0;
+                        ASSERT_TRUE(box.GetHandleCentre(handle, &x, &y)) << what;
+                        ASSERT_TRUE(box.StartDrag(x, y, handle)) << what;
+                        bool applied = false;
+                        Box preview{};
+                        for (const auto& step : path) {
+                            box.PreviewDrag(x + step.first, y + step.second, options, false);
+                            preview = Current();
+                            if (commit) applied |= box.ApplyDrag(x + step.first, y + step.second, options, false);
+                        }
+                        const int endX = x + path.back().first, endY = y + path.back().second;
+                        cairo_matrix_t drag;
+                        double angle = 0;
+                        box.ComputeDragMatrix(endX, endY, false, options.lockAspect, false, &drag, &angle);
+                        applied |= box.ApplyDrag(endX, endY, options, false);
+                        box.ResetDrag();
+                        EXPECT_TRUE(applied) << what;
+                        box.Refresh(options);
+                        ExpectBox(Current(), preview, what + " (applied)", 1e-3);
+                        if (rectangle) continue;
+                        std::vector<PGPoint> expected = before;
+                        for (PGPoint& p : expected) cairo_matrix_transform_point(&drag, &p.x, &p.y);
+                        ExpectPoints(DrawnPointer(needle), expected, what, 1e-6);
 
-                    // Turned by half its sweep (135 degrees) the box is (28.08, 50, 21.92, 21.92) with
-                    // the hub at its top-right corner; the left and bottom handles keep the hub still.
-                    if (!scaledParent && percent == 50 && handle == TRANSFORM_HANDLE_LEFT)
-                        ExpectBox(preview, {23.08, 50, 26.92, 21.92}, what + " (preview)", 0.005);
-                    if (!scaledParent && percent == 50 && handle == TRANSFORM_HANDLE_BOTTOM)
-                        ExpectBox(preview, {28.08, 50, 21.92, 26.92}, what + " (preview)", 0.005);
+                        // Turned by 135 degrees the box is (28.08, 50, 21.92, 21.92), the hub at its
+                        // top-right corner.
+                        if (!scaledParent && percent == 50 && handle == TRANSFORM_HANDLE_LEFT)
+                            ExpectBox(preview, {23.08, 50, 26.92, 21.92}, what + " (preview)", 0.005);
+                        if (!scaledParent && percent == 50 && handle == TRANSFORM_HANDLE_BOTTOM)
+                            ExpectBox(preview, {28.08, 50, 21.92, 26.92}, what + " (preview)", 0.005);
+                    }
                 }
             }
         }
