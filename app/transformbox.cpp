@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "pgraphics/pgpath.h"
 #include "quorvi/yboard.h"
+#include "quorvi/ycondition.h"
 #include "quorvi/ycontainer.h"
+#include "quorvi/yneedle.h"
 #include "quorvi/yobject.h"
 #include "quorvi/yrender.h"
+#include "quorvi/ytext.h"
 
 namespace {
 
@@ -80,6 +86,70 @@ cairo_matrix_t ParentTransform(const YmbraObject* object) {
     cairo_matrix_init_identity(&parent);
     if (object && object->GetParent()) object->GetParent()->GetTransform(&parent, true);
     return parent;
+}
+
+// Transforms an object that moves its children by a transform of its own (a needle's turn or
+// slide) by the matrix in its own points' space (local: the dashboard-space matrix board conjugated
+// by the parent's transform). The children are turned about the object's points after the matrix
+// reaches them, so they then take what is left for them to land, as drawn through that movement and
+// the parent's transform, where board puts them. That holds when the object's own transform stays as
+// it was too (a resize that keeps a turned needle's centre still): a scale does not commute with a
+// turn. Children that keep no skew (a rectangle, an ellipse) follow as closely as their shape allows.
+void TransformWithChildren(YmbraObject* object, const cairo_matrix_t& parent, const cairo_matrix_t& board,
+                           const cairo_matrix_t& local) {
+    double sx = 1, sy = 1;
+    cairo_matrix_transform_distance(&local, &sx, &sy);
+    cairo_matrix_t own, before, after;
+    object->GetTransform(&own, false);
+    cairo_matrix_multiply(&before, &own, &parent);
+    cairo_matrix_t identity;
+    cairo_matrix_init_identity(&identity);
+    if (!MatricesEqual(local, identity)) object->Transform(&local, sx, sy);
+    object->GetTransform(&own, false);
+    cairo_matrix_multiply(&after, &own, &parent);
+    cairo_matrix_t undo = local;
+    if (!MatrixInvertible(undo) || !MatrixInvertible(after)) return;
+    cairo_matrix_invert(&undo);
+    cairo_matrix_invert(&after);
+    cairo_matrix_t rest, tmp;
+    cairo_matrix_multiply(&rest, &undo, &before);
+    cairo_matrix_multiply(&tmp, &rest, &board);
+    cairo_matrix_multiply(&rest, &tmp, &after);
+    if (NearIdentity(rest)) return;
+    sx = 1;
+    sy = 1;
+    cairo_matrix_transform_distance(&rest, &sx, &sy);
+    for (YmbraObject* child = object->GetFirstChild(); child; child = child->GetNextSibling()) {
+        child->Transform(&rest, sx, sy);
+        child->SetDirty(true);
+    }
+}
+
+// The preview value an object shows, for the kinds that keep one; false for the others.
+bool PreviewPercentOf(const YmbraObject* object, double* percent) {
+    switch (object->GetType()) {
+        case YMBRA_TYPE_NEEDLE: *percent = static_cast<const YmbraNeedle*>(object)->GetPreviewPercent(); return true;
+        case YMBRA_TYPE_CONDITION:
+            *percent = static_cast<const YmbraCondition*>(object)->GetPreviewPercent();
+            return true;
+        case YMBRA_TYPE_TEXT: *percent = static_cast<const YmbraText*>(object)->GetPreviewPercent(); return true;
+        default: return false;
+    }
+}
+
+// Gives the objects of a copy the preview values of the original's (a copy shows the live value).
+// The trees are walked side by side without recursion: a deeply nested file must not exhaust the stack.
+void CopyPreviewValues(const YmbraObject* from, YmbraObject* to, Ymbraboard* board) {
+    std::vector<std::pair<const YmbraObject*, YmbraObject*>> pending{{from, to}};
+    while (!pending.empty()) {
+        const auto next = pending.back();
+        pending.pop_back();
+        double percent = -1;
+        if (PreviewPercentOf(next.first, &percent)) next.second->SetPreviewPercent(board, percent);
+        const YmbraObject* a = next.first->GetFirstChild();
+        YmbraObject* b = next.second->GetFirstChild();
+        for (; a && b; a = a->GetNextSibling(), b = b->GetNextSibling()) pending.emplace_back(a, b);
+    }
 }
 
 enum : unsigned {
@@ -180,23 +250,36 @@ void TransformBox::SetSelection(YmbraObject* object, const TransformBoxOptions& 
         FreeHandles();
         return;
     }
+    if (object && object->GetType() != YMBRA_TYPE_DASHBOARD) SetGeometryFrom(object, ParentTransform(object), options);
+
+    if (object && IsRotatableType(object->GetType())) {
+        auto* container = static_cast<YmbraContainer*>(object);
+        m_rotationAngle = container->GetRotationAngle();
+        m_rotationPoint = container->GetRotationPoint();
+        m_rotatable = true;
+        m_pivotSpace = ParentTransform(object);
+    }
+    RebuildHandles(options);
+}
+
+void TransformBox::SetGeometryFrom(YmbraObject* object, const cairo_matrix_t& parent,
+                                   const TransformBoxOptions& options) {
+    FreeOutline();
+    m_boxX = m_boxY = m_boxWidth = m_boxHeight = 0;
+    cairo_matrix_t view;
+    if (!GetViewMatrix(&view)) return;
     Scratch scratch(&view);
     cairo_t* cr = scratch.Get();
 
-    if (object && object->GetType() != YMBRA_TYPE_DASHBOARD) {
-        YmbraRenderInfo info(cr, m_viewWidth, m_viewHeight);
-        cairo_path_t* path = object->GetPath(&info);
-        cairo_set_matrix(cr, &view);
-        if (path && path->status != CAIRO_STATUS_SUCCESS) {
-            cairo_path_destroy(path);
-            path = nullptr;
-        }
-        if (path) {
-            const cairo_matrix_t parent = ParentTransform(object);
-            PGPathTransform(path, &parent);
-        }
-        m_outline = path;
+    YmbraRenderInfo info(cr, m_viewWidth, m_viewHeight);
+    cairo_path_t* path = object->GetPath(&info);
+    cairo_set_matrix(cr, &view);
+    if (path && path->status != CAIRO_STATUS_SUCCESS) {
+        cairo_path_destroy(path);
+        path = nullptr;
     }
+    if (path) PGPathTransform(path, &parent);
+    m_outline = path;
 
     if (m_outline) {
         cairo_new_path(cr);
@@ -218,17 +301,8 @@ void TransformBox::SetSelection(YmbraObject* object, const TransformBoxOptions& 
         }
     }
 
-    if (object && IsRotatableType(object->GetType())) {
-        auto* container = static_cast<YmbraContainer*>(object);
-        m_rotationAngle = container->GetRotationAngle();
-        m_rotationPoint = container->GetRotationPoint();
-        m_rotatable = true;
-        m_pivotSpace = ParentTransform(object);
-    }
-
     if (!options.showBoxes) m_boxX = m_boxY = m_boxWidth = m_boxHeight = 0;
     if (!options.highlightSelected) FreeOutline();
-    RebuildHandles(options);
 }
 
 void TransformBox::Clear() {
@@ -534,6 +608,10 @@ void TransformBox::PreviewDrag(int x, int y, const TransformBoxOptions& options,
     cairo_matrix_t drag;
     double angle = 0;
     ComputeDragMatrix(x, y, false, options.lockAspect, snap, &drag, &angle);
+    if (PreviewOnCopy(drag, options)) {
+        RebuildHandles(options);
+        return;
+    }
     FreeOutline();
     m_outline = CopyPath(m_snapshotOutline);
     if (m_outline) PGPathTransform(m_outline, &drag);
@@ -577,27 +655,32 @@ void TransformBox::ApplyBoardMatrix(const cairo_matrix_t* board, double angle) {
         ApplyMatrix(&local, angle);
         return;
     }
-    // A needle turns or slides its children about its own points, which the matrix has just moved:
-    // the children then take what is left for them to land where the drag puts them.
-    cairo_matrix_t before, after;
-    m_selected->GetTransform(&before, true);
-    ApplyMatrix(&local, angle);
-    m_selected->GetTransform(&after, true);
-    cairo_matrix_t undo = local;
-    if (MatricesEqual(before, after) || !MatrixInvertible(undo) || !MatrixInvertible(after)) return;
+    TransformWithChildren(m_selected, ParentTransform(m_selected), *board, local);
+}
+
+bool TransformBox::PreviewOnCopy(const cairo_matrix_t& drag, const TransformBoxOptions& options) {
+    // Only a resize of an object that turns its children by a transform of its own: children that
+    // keep no skew cannot take every change of a turned outline, and what they can take is shown.
+    if (!(m_flags & (FLAG_LEFT | FLAG_RIGHT | FLAG_TOP | FLAG_BOTTOM))) return false;
+    if (!m_selected || IsRotatableType(m_selected->GetType()) || !m_selected->GetFirstChild()) return false;
+    cairo_matrix_t own;
+    m_selected->GetTransform(&own, false);
+    if (own.xy == 0 && own.yx == 0 && own.xx == 1 && own.yy == 1) return false;
+    // What ApplyDrag would apply to the object as it stands: the drag less the steps committed.
+    cairo_matrix_t undo = m_accumulated;
+    if (!MatrixInvertible(undo)) return false;
     cairo_matrix_invert(&undo);
-    cairo_matrix_invert(&after);
-    cairo_matrix_t rest, tmp;
-    cairo_matrix_multiply(&rest, &undo, &before);
-    cairo_matrix_multiply(&tmp, &rest, board);
-    cairo_matrix_multiply(&rest, &tmp, &after);
-    if (NearIdentity(rest)) return;
-    double sx = 1, sy = 1;
-    cairo_matrix_transform_distance(&rest, &sx, &sy);
-    for (YmbraObject* child = m_selected->GetFirstChild(); child; child = child->GetNextSibling()) {
-        child->Transform(&rest, sx, sy);
-        child->SetDirty(true);
-    }
+    cairo_matrix_t step;
+    cairo_matrix_multiply(&step, &undo, &drag);
+    std::unique_ptr<YmbraObject> copy(m_selected->Clone());
+    if (!copy) return false;
+    CopyPreviewValues(m_selected, copy.get(), m_board);
+    cairo_matrix_t local;
+    BoardToObject(step, &local);
+    const cairo_matrix_t parent = ParentTransform(m_selected);
+    TransformWithChildren(copy.get(), parent, step, local);
+    SetGeometryFrom(copy.get(), parent, options);
+    return true;
 }
 
 bool TransformBox::ApplyDrag(int x, int y, const TransformBoxOptions& options, bool snap) {

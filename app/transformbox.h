@@ -117,7 +117,8 @@ public:
     // point gives the identity and the start angle.
     void ComputeDragMatrix(int x, int y, bool objectSpace, bool lockAspect, bool snap, cairo_matrix_t* out,
                            double* angle) const;
-    // Shows the drag on the outline, box and rotation angle; the object is not touched.
+    // Shows the drag on the outline, box and rotation angle; the object is not touched. A resize of
+    // a turned needle shows what applying it gives (its children may keep no skew).
     void PreviewDrag(int x, int y, const TransformBoxOptions& options, bool snap);
     // Brings the object to the drag at the pixel position (the change from the snapshot, less what
     // earlier calls of this drag applied) and recomputes the geometry from it. Call it once at the
@@ -129,7 +130,7 @@ public:
     // when the drag rotates.
     void ApplyMatrix(const cairo_matrix_t* matrix, double angle);
     // The same for a dashboard-space matrix (conjugated into the object's coordinates as it stands
-    // now; the children of a needle follow its moved turn).
+    // now; the children of a turned needle land where the matrix puts them as drawn).
     void ApplyBoardMatrix(const cairo_matrix_t* matrix, double angle);
     // The dashboard-space matrix conjugated into the space of the selected object's own points (its
     // parent's; a container's children's); false (the matrix unchanged) when there is no selection
@@ -146,6 +147,11 @@ public:
 private:
     void FreeOutline();
     void FreeHandles();
+    // Outline and box of the object drawn through the parent's transform, as the options show them.
+    void SetGeometryFrom(YmbraObject* object, const cairo_matrix_t& parent, const TransformBoxOptions& options);
+    // The preview of a resize of a turned needle: outline and box of a copy of the object with the
+    // drag applied as ApplyDrag would apply it. False (nothing changed) for other drags.
+    bool PreviewOnCopy(const cairo_matrix_t& drag, const TransformBoxOptions& options);
 
     Ymbraboard* m_board = nullptr;
     int m_viewWidth = 0;

@@ -35,6 +35,7 @@
 #include "quorvi/ycontainer.h"
 #include "quorvi/yellipse.h"
 #include "quorvi/yneedle.h"
+#include "quorvi/ypolygon.h"
 #include "quorvi/yrectangle.h"
 #include "quorvi/yxmlfile.h"
 
@@ -221,6 +222,7 @@ protected:
     wxUIActionSimulator sim;
 };
 
+// Each drag ends with the box its preview showed while the button was still down.
 TEST_F(CanvasTest, HandleDragsMoveAndResizeAndMarkModified) {
     struct Case {
         const char* name;
@@ -231,6 +233,10 @@ TEST_F(CanvasTest, HandleDragsMoveAndResizeAndMarkModified) {
         // The lock equalises deltas in dashboard units: on a canvas that is not square the y
         // changes are the x ones times height / width.
         bool yFromX = false;
+        // A needle turned by half its sweep whose pointer starts at its hub, at the top-right corner
+        // of the box: 1 a polygon, 2 a rectangle. A turned rectangle keeps no skew: the preview
+        // shows the shape it can take, so only the release is compared with the preview.
+        int needle = 0;
     };
     const Case cases[] = {
         {"move", 8, true, false, 30, 20, 30, 20, 30, 20},
@@ -239,28 +245,62 @@ TEST_F(CanvasTest, HandleDragsMoveAndResizeAndMarkModified) {
         {"top-left, locked, committed", 0, true, true, -12, -30, -12, -12, 0, 0, true},
         {"right", 4, false, false, 36, 0, 0, 0, 36, 0},
         {"top, committed", 1, false, true, 0, -28, 0, -28, 0, 0},
+        {"turned needle, left", 3, false, false, -20, 20, -20, 0, 0, 0, false, 1},
+        {"turned needle, bottom, committed", 6, false, true, -20, 20, 0, 0, 0, 20, false, 1},
+        {"turned needle, top-left", 0, false, false, -20, 20, -20, 20, 0, 0, false, 1},
+        {"turned rectangle needle, top-left", 0, false, false, -20, 20, 0, 0, 0, 0, false, 2},
+        {"turned rectangle needle, left, committed", 3, false, true, -20, 20, 0, 0, 0, 0, false, 2},
     };
     for (const Case& c : cases) {
         ClearObjects();
         SetOption(YMBRA_ID_LOCK_ASPECT, c.lock);
         SetOption(YMBRA_ID_COMMIT_IMMEDIATELY, c.commit);
-        YmbraRectangle* rect = AddRectangle(40, 40, 30, 20);
+        YmbraRectangle* rect = nullptr;
+        if (c.needle) {
+            auto* needle = new YmbraNeedle;
+            if (c.needle == 1) {
+                auto* pointer = new YmbraPolygon;
+                wxArrayPGPoint points;
+                for (const PGPoint& p : {PGPoint(50, 50), PGPoint(80, 49), PGPoint(80, 51)}) points.Add(p);
+                pointer->SetPoints(points);
+                needle->AppendChild(pointer);
+            } else {
+                auto* pointer = new YmbraRectangle;
+                pointer->SetCenterPoint(PGPoint(65, 50));
+                pointer->SetSize(PGSize{30, 2});
+                needle->AppendChild(pointer);
+            }
+            view->GetDashboard()->GetChild(1)->AppendChild(needle);
+            needle->SetPreviewPercent(view->GetDashboard(), 50);
+            Select(needle);
+        } else {
+            rect = AddRectangle(40, 40, 30, 20);
+        }
         const BoxPx before = Box();
         const int modified = host.modified;
-        DragHandle(c.handle, c.dx, c.dy);
+        DragHandle(c.handle, c.dx, c.dy, false);
+        const BoxPx preview = Box();
+        sim.MouseUp();
+        ASSERT_TRUE(Pump([&] { return !view->IsDragging(); }, 10000)) << c.name;
         const BoxPx after = Box();
+        EXPECT_NEAR(after.x0, preview.x0, 0.05) << c.name;
+        EXPECT_NEAR(after.y0, preview.y0, 0.05) << c.name;
+        EXPECT_NEAR(after.x1, preview.x1, 0.05) << c.name;
+        EXPECT_NEAR(after.y1, preview.y1, 0.05) << c.name;
         const wxSize canvas = view->GetCanvasSize();
         const double yScale = c.yFromX ? double(canvas.y) / canvas.x : 1.0;
-        EXPECT_NEAR(after.x0 - before.x0, c.ex0, 1.01) << c.name;
-        EXPECT_NEAR(after.y0 - before.y0, c.ey0 * yScale, 1.01) << c.name;
-        EXPECT_NEAR(after.x1 - before.x1, c.ex1, 1.01) << c.name;
-        EXPECT_NEAR(after.y1 - before.y1, c.ey1 * yScale, 1.01) << c.name;
+        if (c.needle != 2) {
+            EXPECT_NEAR(after.x0 - before.x0, c.ex0, 1.01) << c.name;
+            EXPECT_NEAR(after.y0 - before.y0, c.ey0 * yScale, 1.01) << c.name;
+            EXPECT_NEAR(after.x1 - before.x1, c.ex1, 1.01) << c.name;
+            EXPECT_NEAR(after.y1 - before.y1, c.ey1 * yScale, 1.01) << c.name;
+        }
         EXPECT_GT(host.modified, modified) << c.name;
         EXPECT_FALSE(view->HasCapture()) << c.name;
         EXPECT_TRUE(view->IsCrosshairVisible()) << c.name;
         // The object itself carries the change.
         const wxSize size = view->GetCanvasSize();
-        EXPECT_NEAR(rect->GetSize().x, (after.x1 - after.x0) * 100.0 / size.x, 0.01) << c.name;
+        if (rect) { EXPECT_NEAR(rect->GetSize().x, (after.x1 - after.x0) * 100.0 / size.x, 0.01) << c.name; }
         ParkPointer();
     }
 }

@@ -76,6 +76,28 @@ protected:
         return needle;
     }
 
+    // A circular needle about (50, 50) whose pointer starts at the hub and points to the right: a
+    // thin polygon, or a rectangle 30 x 2 (which keeps no skew); turned by a preview of the percent
+    // (none when it is negative).
+    YmbraNeedle* AddHubNeedle(YmbraObject* parent, double percent, bool rectangle = false) {
+        auto* needle = new YmbraNeedle;
+        if (rectangle) {
+            auto* pointer = new YmbraRectangle;
+            pointer->SetCenterPoint(PGPoint(65, 50));
+            pointer->SetSize(PGSize{30, 2});
+            needle->AppendChild(pointer);
+        } else {
+            auto* pointer = new YmbraPolygon;
+            wxArrayPGPoint points;
+            for (const PGPoint& p : {PGPoint(50, 50), PGPoint(80, 49), PGPoint(80, 51)}) points.Add(p);
+            pointer->SetPoints(points);
+            needle->AppendChild(pointer);
+        }
+        parent->AppendChild(needle);
+        if (percent >= 0) needle->SetPreviewPercent(&board, percent);
+        return needle;
+    }
+
     Box Current() const { return {box.GetBoxX(), box.GetBoxY(), box.GetBoxWidth(), box.GetBoxHeight()}; }
 
     // Grabs the handle at its centre, previews the move by (dx, dy) pixels and applies it. Returns
@@ -104,6 +126,30 @@ void ExpectBox(const Box& actual, const Box& expected, const std::string& what, 
     EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
     EXPECT_NEAR(actual.w, expected.w, tolerance) << what;
     EXPECT_NEAR(actual.h, expected.h, tolerance) << what;
+}
+
+// The needle's pointer in dashboard units, as drawn: its points through the needle's movement and
+// every ancestor's transform.
+std::vector<PGPoint> DrawnPointer(const YmbraNeedle* needle) {
+    cairo_matrix_t m;
+    needle->GetTransform(&m, true);
+    const auto* pointer = static_cast<const YmbraPolygon*>(needle->GetFirstChild());
+    std::vector<PGPoint> drawn;
+    for (uint32_t i = 0; i < pointer->GetPoints().GetCount(); ++i) {
+        PGPoint p = *pointer->GetPoints()[i];
+        cairo_matrix_transform_point(&m, &p.x, &p.y);
+        drawn.push_back(p);
+    }
+    return drawn;
+}
+
+void ExpectPoints(const std::vector<PGPoint>& actual, const std::vector<PGPoint>& expected, const std::string& what,
+                  double tolerance) {
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    for (size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i].x, expected[i].x, tolerance) << what << ", point " << i;
+        EXPECT_NEAR(actual[i].y, expected[i].y, tolerance) << what << ", point " << i;
+    }
 }
 
 struct DragCase {
@@ -254,6 +300,102 @@ TEST_F(TransformBoxTest, DragsFollowThePointerWithAndWithoutImmediateCommits) {
             ExpectBox(Current(), expected, what + " (applied)", 1e-3);
         }
     }
+}
+
+// A needle turns its children about its centre after they are transformed, so a resize of a turned
+// needle reaches the pointer through the turn. Every resize handle, with the pointer starting at
+// the hub: the box on release is the one the preview showed, applied once at the release or
+// committed at every step. A polygon takes any change: its points as drawn are the previewed
+// matrix applied to the ones before. A turned rectangle keeps no skew: the preview shows the shape
+// it can take. The left and bottom handles of a needle turned by half its sweep keep its centre
+// still.
+TEST_F(TransformBoxTest, NeedleResizesFromTheHubLandWhereThePreviewShowed) {
+    const std::vector<std::pair<int, int>> path = {{-6, 4}, {-13, 11}, {-9, 17}, {-20, 20}};  // pixels
+    for (bool rectangle : {false, true}) {
+        for (bool scaledParent : {false, true}) {
+            for (double percent : {-1.0, 50.0, 20.0}) {
+                for (int handle = TRANSFORM_HANDLE_TOP_LEFT; handle <= TRANSFORM_HANDLE_BOTTOM_RIGHT; ++handle) {
+                    for (bool commit : {false, true}) {
+                        std::string what = std::string(rectangle ? "rectangle" : "polygon") + ", handle " +
+                                           std::to_string(handle);
+                        what += percent < 0 ? ", not turned" : ", turned by " + std::to_string(int(percent)) + " %";
+                        if (scaledParent) what += ", scaled parent";
+                        if (commit) what += ", committed";
+                        layer->DeleteAllChildren();
+                        YmbraNeedle* needle =
+                            AddHubNeedle(scaledParent ? AddContainer(0, 0, 0, 0.5, 0.5) : layer, percent, rectangle);
+                        box.SetSelection(needle, options);
+                        const std::vector<PGPoint> before = rectangle ? std::vector<PGPoint>() : DrawnPointer(needle);
+                        int x = 0, y = 0;
+                        ASSERT_TRUE(box.GetHandleCentre(handle, &x, &y)) << what;
+                        ASSERT_TRUE(box.StartDrag(x, y, handle)) << what;
+                        bool applied = false;
+                        Box preview{};
+                        for (const auto& step : path) {
+                            box.PreviewDrag(x + step.first, y + step.second, options, false);
+                            preview = Current();
+                            if (commit) applied |= box.ApplyDrag(x + step.first, y + step.second, options, false);
+                        }
+                        const int endX = x + path.back().first, endY = y + path.back().second;
+                        cairo_matrix_t drag;
+                        double angle = 0;
+                        box.ComputeDragMatrix(endX, endY, false, options.lockAspect, false, &drag, &angle);
+                        applied |= box.ApplyDrag(endX, endY, options, false);
+                        box.ResetDrag();
+                        EXPECT_TRUE(applied) << what;
+                        box.Refresh(options);
+                        ExpectBox(Current(), preview, what + " (applied)", 1e-3);
+                        if (rectangle) continue;
+                        std::vector<PGPoint> expected = before;
+                        for (PGPoint& p : expected) cairo_matrix_transform_point(&drag, &p.x, &p.y);
+                        ExpectPoints(DrawnPointer(needle), expected, what, 1e-6);
+
+                        // Turned by 135 degrees the box is (28.08, 50, 21.92, 21.92), the hub at its
+                        // top-right corner.
+                        if (!scaledParent && percent == 50 && handle == TRANSFORM_HANDLE_LEFT)
+                            ExpectBox(preview, {23.08, 50, 26.92, 21.92}, what + " (preview)", 0.005);
+                        if (!scaledParent && percent == 50 && handle == TRANSFORM_HANDLE_BOTTOM)
+                            ExpectBox(preview, {28.08, 50, 21.92, 26.92}, what + " (preview)", 0.005);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A long drag of a turned needle's left handle, committed at every step, keeps the needle's centre
+// still on every step: it ends where one apply of the last position puts it, and Escape then brings
+// the pointer back where it was.
+TEST_F(TransformBoxTest, CommittedStepsOfATurnedNeedleResizeDoNotDrift) {
+    YmbraNeedle* needle = AddHubNeedle(layer, 50);
+    box.SetSelection(needle, options);
+    const std::vector<PGPoint> before = DrawnPointer(needle);
+    int x = 0, y = 0;
+    ASSERT_TRUE(box.GetHandleCentre(TRANSFORM_HANDLE_LEFT, &x, &y));
+    ASSERT_TRUE(box.StartDrag(x, y, TRANSFORM_HANDLE_LEFT));
+    int dx = 0;
+    Box preview{};
+    for (int i = 1; i <= 400; ++i) {
+        dx = -static_cast<int>(std::lround(20 + 15 * std::sin(i * 0.37)));  // back and forth, 5 to 35 pixels
+        box.PreviewDrag(x + dx, y, options, false);
+        preview = Current();
+        box.ApplyDrag(x + dx, y, options, false);
+    }
+    cairo_matrix_t drag;
+    double angle = 0;
+    box.ComputeDragMatrix(x + dx, y, false, options.lockAspect, false, &drag, &angle);
+    box.ApplyDrag(x + dx, y, options, false);
+    box.Refresh(options);
+    ExpectBox(Current(), preview, "after 400 committed steps", 1e-3);
+    EXPECT_NEAR(needle->GetCenterPoint().x, 50, 1e-9);
+    EXPECT_NEAR(needle->GetCenterPoint().y, 50, 1e-9);
+    std::vector<PGPoint> expected = before;
+    for (PGPoint& p : expected) cairo_matrix_transform_point(&drag, &p.x, &p.y);
+    ExpectPoints(DrawnPointer(needle), expected, "after 400 committed steps", 1e-6);
+
+    EXPECT_TRUE(box.RevertApplied());
+    box.ResetDrag();
+    ExpectPoints(DrawnPointer(needle), before, "reverted", 1e-6);
 }
 
 // The rotate handle of a container turns about the rotation point mapped through its parent's
