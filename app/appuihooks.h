@@ -27,3 +27,8 @@ public:
 private:
     wxWindow* m_previous;
 };
+
+// From the first call on, every message box of the toolkit opens at least as wide as its caption (with
+// room for the window frame's buttons), within the screen: the toolkit sizes a box to its text alone,
+// so a short text under a long caption cut the caption off.
+void WidenMessageBoxesToTheirCaption();

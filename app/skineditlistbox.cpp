@@ -1,7 +1,11 @@
 #include "skineditlistbox.h"
 
+#include <algorithm>
+
 #include <cairo.h>
+#include <wx/control.h>
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/settings.h>
 
 #include "platform/dccairo_wx.h"
@@ -18,6 +22,8 @@ wxEND_EVENT_TABLE()
 
 namespace {
 const int kThumb = 128;
+// Room left free on either side of a caption.
+const int kCaptionMargin = 4;
 const wxColour kGrey(128, 128, 128);
 }  // namespace
 
@@ -79,6 +85,25 @@ void SkinEditListBox::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t inde
     dc.DrawRectangle(rect);
 }
 
+wxFont SkinEditListBox::CaptionFont() {
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(9);
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    return font;
+}
+
+wxString SkinEditListBox::FitCaption(wxDC& dc, const wxString& text, int width) {
+    // Both ends stay readable: a caption wider than the row loses its middle.
+    return wxControl::Ellipsize(text, dc, wxELLIPSIZE_MIDDLE, std::max(width - 2 * kCaptionMargin, 0),
+                                wxELLIPSIZE_FLAGS_NONE);
+}
+
+wxString SkinEditListBox::GetItemCaption(size_t index) const {
+    wxClientDC dc(const_cast<SkinEditListBox*>(this));
+    dc.SetFont(CaptionFont());
+    return FitCaption(dc, GetItemText(index), GetClientSize().x);
+}
+
 wxRect SkinEditListBox::ThumbnailRect(const wxRect& rect) {
     const int cx = rect.x + rect.width / 2;
     const int cy = rect.y + rect.height / 2;
@@ -122,13 +147,10 @@ void SkinEditListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t index) con
     dc.DrawRectangle(frame);
 
     // Caption.
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    font.SetPointSize(9);
-    font.SetWeight(wxFONTWEIGHT_BOLD);
-    dc.SetFont(font);
+    dc.SetFont(CaptionFont());
     dc.SetTextForeground(*wxWHITE);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxString caption = GetItemText(index);
+    const wxString caption = FitCaption(dc, GetItemText(index), rect.width);
     const int w = dc.GetTextExtent(caption).x;
     dc.DrawText(caption, rect.x + rect.width / 2 - w / 2, frame.y + frame.height + 8);
 

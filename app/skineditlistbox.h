@@ -21,6 +21,11 @@ public:
     wxString GetItemText(size_t index) const;
     SkinScreen* GetScreenForItem(size_t index) const;
     SkinScreen* GetSelectedScreen() const;
+    // The caption drawn below the entry's thumbnail: its text, with the middle left out ("...") when
+    // it is wider than the list's rows.
+    wxString GetItemCaption(size_t index) const;
+    // The captions' font.
+    static wxFont CaptionFont();
     // The entry is drawn crossed out: it has no screen, or its screen is disabled.
     bool IsItemCrossed(size_t index) const;
     // Selects an entry as a click does: the selection event follows (the grids are rebuilt).
@@ -39,6 +44,8 @@ protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t index) const override;
 
 private:
+    // The text as it fits a row of that width, drawn with the dc's font.
+    static wxString FitCaption(wxDC& dc, const wxString& text, int width);
     void OnSelected(wxCommandEvent& event);
 
     SkinEditorFrame* m_frame = nullptr;

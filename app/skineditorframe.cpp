@@ -67,7 +67,11 @@ SkinEditorFrame::SkinEditorFrame(wxWindow* parent, wxWindowID id, const wxString
     Create(parent, id, caption, pos, size, style);
 }
 
-SkinEditorFrame::~SkinEditorFrame() = default;
+SkinEditorFrame::~SkinEditorFrame() {
+    // The child windows outlive the skin set: the toolkit destroys them after this, and a grid losing
+    // the focus then repaints the window, the screen list included, which must no longer read screens.
+    if (m_screenList) m_screenList->SetFrame(nullptr);
+}
 
 void SkinEditorFrame::Init() {
     m_screenList = nullptr;
@@ -177,9 +181,12 @@ void SkinEditorFrame::CreateControls() {
                 {ID_DELETE_OBJECT, _("Delete Object")},
                 {ID_COPY_OBJECT, _("&Copy Object")},
                 {ID_PASTE_OBJECT, _("&Paste Object")}});
+    // The object list grows with the frame too, at a third of the width the two columns gain, so that
+    // long object ids stay readable.
     wxFlexGridSizer* objectGridSizer = new wxFlexGridSizer(2, 2, 0, 0);
     objectGridSizer->AddGrowableRow(1);
-    objectGridSizer->AddGrowableCol(1);
+    objectGridSizer->AddGrowableCol(0, 1);
+    objectGridSizer->AddGrowableCol(1, 2);
     objectSizer->Add(objectGridSizer, 1, wxEXPAND, 0);
     objectGridSizer->Add(new wxStaticText(panel, wxID_STATIC, _("Object List:")), 0,
                          wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT | wxTOP, 5);

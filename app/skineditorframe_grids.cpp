@@ -87,6 +87,17 @@ wxPGProperty* EditChoice(const wxString& label, const wxString& name, const wxAr
     return new wxEditEnumProperty(label, name, choices, wxArrayInt(), ToWxString(value));
 }
 
+// A fixed choice that can show no choice at all: its drop-down then starts on no entry, so that any
+// entry chosen, the first one included, is a change.
+class StoredChoiceProperty : public wxEnumProperty {
+public:
+    using wxEnumProperty::wxEnumProperty;
+    void ShowNoChoice() {
+        SetValueToUnspecified();
+        SetIndex(-1);
+    }
+};
+
 // The finishing steps every grid gets after it was filled.
 void FinishGrid(wxPropertyGrid* grid) {
     grid->SetPropertyAttributeAll(wxPG_BOOL_USE_CHECKBOX, true);
@@ -123,7 +134,30 @@ public:
             return false;
         return wxPropertyGrid::ProcessEvent(event);
     }
+
+    // What a rebuild of the grid keeps: the selected row (by property name) and the scroll position.
+    struct View {
+        wxString selected;
+        wxPoint start;
+    };
+    View GetView() const {
+        View view;
+        if (wxPGProperty* p = GetSelection()) view.selected = p->GetName();
+        view.start = GetViewStart();
+        return view;
+    }
+    // Scrolls back to the position and selects the row again (when the refilled grid has it), without
+    // focusing its editor and without a selection event.
+    void SetView(const View& view) {
+        RecalculateVirtualSize();
+        Scroll(view.start);
+        if (view.selected.empty()) return;
+        if (wxPGProperty* p = GetPropertyByName(view.selected))
+            DoSelectProperty(p, wxPG_SEL_NONVISIBLE | wxPG_SEL_DONT_SEND_EVENT);
+    }
 };
+
+SkinEditorGrid* EditorGrid(wxPropertyGrid* grid) { return static_cast<SkinEditorGrid*>(grid); }
 
 }  // namespace
 
@@ -159,10 +193,23 @@ void SkinEditorFrame::RefreshPropertyGrids() {
     if (m_screenList->GetItemCount() != count) m_screenList->SetItemCount(count);
     m_screenList->RefreshAll();
 
+    // Each grid that shows the same thing again keeps its scroll position and selected row, so that the
+    // row just edited stays in view: the General grid always, the other two while they show the same
+    // screen and object of the same model.
+    const SkinEditorGrid::View generalView = EditorGrid(m_generalGrid)->GetView();
+    const SkinEditorGrid::View screenView = EditorGrid(m_dashboardGrid)->GetView();
+    const SkinEditorGrid::View objectView = EditorGrid(m_objectGrid)->GetView();
+    const bool sameModel = m_gridsShowModel;
+    const SkinScreen* shownScreen = m_gridScreen;
+    const SkinObject* shownObject = m_gridObject;
+
     FillGeneralGrid();
+    EditorGrid(m_generalGrid)->SetView(generalView);
     FillDashboardGrid();
+    if (sameModel && m_gridScreen && m_gridScreen == shownScreen) EditorGrid(m_dashboardGrid)->SetView(screenView);
     FillObjectList();
     FillObjectGrid();
+    if (sameModel && m_gridObject && m_gridObject == shownObject) EditorGrid(m_objectGrid)->SetView(objectView);
     m_fillingGrids = false;
     m_gridsShowModel = true;
 }
@@ -186,21 +233,31 @@ void SkinEditorFrame::FillGeneralGrid() {
     grid->Append(LongText(_("Long Description"), wxS("LongDescription"), m_skinSet.GetLongDescription()));
     grid->Append(LongText(_("Tags"), wxS("Tags"), m_skinSet.GetTags()));
 
-    const wxArrayString screens = ScreenIds(m_skinSet);
-    // Screen ids are matched as the runtime finds the main screen: ignoring the case of ASCII letters
-    // only, whatever the process locale.
+    // Main Screen shows what is stored: the screen it names (matched as the runtime finds the main screen,
+    // ignoring the case of ASCII letters only, whatever the process locale); nothing when the key is
+    // empty or absent; any other text as it is, as one more choice, so that an edit of another value
+    // leaves it alone and the user sees that it names no screen of the list.
+    wxArrayString screens = ScreenIds(m_skinSet);
     const PString mainScreen =
         m_skinSet.GetIniFile().GetString(u"MainScreen", m_skinSet.GetMasterSectionName().c_str());
-    int selected = 0;
+    int selected = wxNOT_FOUND;
     for (uint32_t i = 0; i < m_skinSet.GetScreenCount(); ++i)
         if (m_skinSet.GetScreen(i)->GetScreenId().CmpNoCase(mainScreen.c_str()) == 0) {
             selected = static_cast<int>(i);
             break;
         }
-    wxPGProperty* main = new wxEnumProperty(_("Main Screen"), wxS("MainScreen"), screens, wxArrayInt(), 0);
-    if (!screens.IsEmpty()) main->SetChoiceSelection(selected);
+    if (selected == wxNOT_FOUND && !mainScreen.IsEmpty()) {
+        selected = static_cast<int>(screens.size());
+        screens.Add(ToWxString(mainScreen));
+    }
+    StoredChoiceProperty* main =
+        new StoredChoiceProperty(_("Main Screen"), wxS("MainScreen"), screens, wxArrayInt(), 0);
     grid->Append(main);
-    m_shownMainScreen = screens.IsEmpty() ? wxString() : screens[size_t(selected)];
+    if (selected == wxNOT_FOUND)
+        main->ShowNoChoice();
+    else
+        main->SetChoiceSelection(selected);
+    m_shownMainScreen = selected == wxNOT_FOUND ? wxString() : screens[size_t(selected)];
     grid->Append(new wxFloatProperty(_("Desired Aspect Ratio X"), wxS("DesiredAspectRatioX"),
                                      m_skinSet.GetAspectRatioX(true)));
     grid->Append(new wxFloatProperty(_("Desired Aspect Ratio Y"), wxS("DesiredAspectRatioY"),
@@ -302,12 +359,12 @@ void SkinEditorFrame::FillObjectGrid() {
     FinishGrid(grid);
 }
 
-void SkinEditorFrame::OnPropertyChanged(wxPropertyGridEvent&) {
+void SkinEditorFrame::OnPropertyChanged(wxPropertyGridEvent& event) {
     // What a rebuild sets off, and grids that still show a replaced model, are not written back.
     if (m_fillingGrids || !m_gridsShowModel || m_writingBack) return;
     m_writingBack = true;
     // General settings: every value the grid shows is written back, whichever changed; the Main Screen
-    // only when its choice was changed.
+    // only when the user chose one (an edit of another value leaves the key as stored).
     wxPropertyGrid* grid = m_generalGrid;
     SkinGeneralValues general;
     general.skinSetName = GridText(grid, "SkinSetName");
@@ -317,7 +374,8 @@ void SkinEditorFrame::OnPropertyChanged(wxPropertyGridEvent&) {
     general.longDescription = GridText(grid, "LongDescription");
     general.tags = GridText(grid, "Tags");
     general.mainScreen = GridText(grid, "MainScreen");
-    general.mainScreenSet = ToWxString(general.mainScreen) != m_shownMainScreen;
+    general.mainScreenSet = ToWxString(general.mainScreen) != m_shownMainScreen ||
+                            (event.GetProperty() && event.GetProperty()->GetName() == wxS("MainScreen"));
     general.aspectRatioX = GridNumber(grid, "DesiredAspectRatioX");
     general.aspectRatioY = GridNumber(grid, "DesiredAspectRatioY");
     SkinEditWriteGeneral(m_skinSet, general);

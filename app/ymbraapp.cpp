@@ -55,6 +55,7 @@ bool YmbraApp::OnInit() {
     PSetUiHooks(m_hooks);
     // Every message box fits the screen, whatever text a file or a site put into it.
     PBoundMessageBoxes();
+    WidenMessageBoxesToTheirCaption();
     // The list and point entries of the property grids open the application's dialogs.
     InstallPropertyEditors();
     // The toolkit's default frame style without child clipping.

@@ -320,7 +320,9 @@ int SkinEditWriteObject(SkinScreen& screen, SkinObject& object, const SkinObject
     object.LoadHotKey();
     ini.SetBool(u"RefreshPidList", values.refreshPidList, s, u"");
 
-    const bool slider = object.GetObjectType() == SKIN_OBJECT_SLIDER;
+    // The type just written counts, read back as the next load reads it: an object made a slider here
+    // keeps the slider settings typed for it, although the runtime object keeps its loaded type.
+    const bool slider = Same(ini.GetString(u"ObjectType", s), PString(u"Slider"));
     const struct {
         const char16_t* key;
         const PString* value;

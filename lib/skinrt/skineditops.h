@@ -103,7 +103,7 @@ void SkinEditWriteGeneral(SkinSet& skinSet, const SkinGeneralValues& values);
 // case. SKIN_EDIT_OK, SKIN_EDIT_SCREEN_ID_EMPTY or SKIN_EDIT_SCREEN_ID_TAKEN (the id then stays).
 int SkinEditWriteScreen(SkinSet& skinSet, SkinScreen& screen, const SkinScreenValues& values);
 // The object takes the id when it is usable; its keys are written in every case (the slider keys
-// only for a slider or where its section has them already). SKIN_EDIT_OK, SKIN_EDIT_OBJECT_ID_EMPTY
+// only when the object type written is Slider, or where its section has them already). SKIN_EDIT_OK, SKIN_EDIT_OBJECT_ID_EMPTY
 // or SKIN_EDIT_OBJECT_ID_TAKEN (the id then stays).
 int SkinEditWriteObject(SkinScreen& screen, SkinObject& object, const SkinObjectValues& values);
 

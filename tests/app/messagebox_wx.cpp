@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -19,6 +22,7 @@
 #include "base/pstring.h"
 #include "platform/pstring_wx.h"
 #include "platform/uidialogs_wx.h"
+#include "appuihooks.h"
 #include "uploadskinsetdialog.h"
 
 namespace {
@@ -117,6 +121,31 @@ TEST(MessageBox, OrdinaryTextIsShownAsItIs) {
     const SeenBox seen = ShowAndMeasure(u"Error", text);
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.text, "You must save your Quorvi skin set before uploading it!\n\nSecond paragraph.");
+}
+
+// A short text under a long caption: the box is as wide as the caption needs (the caption in the
+// toolkit's bold GUI font), and a caption too long for any screen still gives a box that fits.
+TEST(MessageBox, IsAtLeastAsWideAsItsCaption) {
+    PBoundMessageBoxes();
+    WidenMessageBoxesToTheirCaption();
+    const wxSize screen = wxGetDisplaySize();
+    wxScreenDC dc;
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
+    const struct {
+        const char* what;
+        PString caption;
+    } cases[] = {
+        {"a long caption", u"Failed to save the Quorvi skin set: a side file is damaged in set!"},
+        {"a caption of 5,000 characters", PString(Repeat(u"Caption ", 625).c_str())},
+    };
+    for (const auto& c : cases) {
+        const SeenBox seen = ShowAndMeasure(c.caption, u"Nothing was written.");
+        ASSERT_TRUE(seen.shown) << c.what;
+        const int captionWidth = dc.GetTextExtent(ToWxString(c.caption)).x;
+        EXPECT_GE(seen.width, std::min(captionWidth, screen.x * 9 / 10)) << c.what;
+        EXPECT_LE(seen.width, screen.x) << c.what;
+        EXPECT_EQ(seen.text, "Nothing was written.") << c.what;
+    }
 }
 
 // The value label after "Elapsed time:" in the shown progress dialog.

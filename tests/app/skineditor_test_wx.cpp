@@ -6,6 +6,7 @@
 
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
+#include <wx/dcclient.h>
 #include <wx/listbox.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textdlg.h>
@@ -211,8 +212,9 @@ TEST_F(SkinEditorTest, ChangingTheTitleWritesTheGeneralGridBack) {
     EXPECT_EQ(ToWxString(skinSet.GetTags()), "road\ntrack");
 }
 
-// The Main Screen choice finds the stored MainScreen ignoring case, as the runtime does; an edit of another
-// value leaves the key as it is, also when it names no screen; choosing a screen writes it.
+// The Main Screen choice shows what is stored: the screen it names, found ignoring case as the runtime
+// does; an empty key as empty and a name of no screen as it is. An edit of another value leaves the key
+// as it is; any screen chosen is written, also the first one while the key is empty.
 TEST_F(SkinEditorTest, MainScreenIsMatchedIgnoringCaseAndKeptByOtherEdits) {
     MakeFrame();
     auto archive = [](const std::string& mainScreen) {
@@ -232,7 +234,7 @@ TEST_F(SkinEditorTest, MainScreenIsMatchedIgnoringCaseAndKeptByOtherEdits) {
     const struct {
         const char* stored;
         const char* shown;
-    } cases[] = {{"main", "Main"}, {"MAIN", "Main"}, {"intro", "Intro"}, {"Nowhere", "Intro"}};
+    } cases[] = {{"main", "Main"}, {"MAIN", "Main"}, {"intro", "Intro"}, {"Nowhere", "Nowhere"}, {"", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         const std::string path = m_dir / (std::string("case-") + c.stored + ".qvxs");
@@ -248,7 +250,10 @@ TEST_F(SkinEditorTest, MainScreenIsMatchedIgnoringCaseAndKeptByOtherEdits) {
         EXPECT_EQ(mainScreenKey(), c.stored);
         EXPECT_EQ(ToWxString(m_frame->GetSkinSet().GetTitle()), "Only the title");
     }
-    // A choice made in the grid is written.
+    // A choice made in the grid is written: the first screen while the key is empty, then another.
+    Edit(m_frame->GetGeneralGrid(), "MainScreen", wxVariant(0L));
+    EXPECT_EQ(mainScreenKey(), "Intro");
+    EXPECT_EQ(Rows(m_frame->GetGeneralGrid())[6], "Main Screen=Intro");
     Edit(m_frame->GetGeneralGrid(), "MainScreen", wxVariant(1L));
     EXPECT_EQ(mainScreenKey(), "Main");
 }
@@ -720,7 +725,7 @@ TEST_F(SkinEditorTest, GridsShowTheModelAndTheObjectsOwnSection) {
     ASSERT_EQ(general.size(), 9u);
     EXPECT_EQ(general[0].substr(0, 28), "Skin Set Identifier=Unnamed-");
     EXPECT_TRUE(m_frame->GetSkinSet().GetSkinSetName().IsEmpty());  // not stored until a change
-    EXPECT_EQ(general[6], "Main Screen=A");  // a value naming no screen shows the first
+    EXPECT_EQ(general[6], "Main Screen=Nowhere");  // a value naming no screen shows as it is
     EXPECT_EQ(general[7], "Desired Aspect Ratio X=16");
     EXPECT_EQ(general[8], "Desired Aspect Ratio Y=10");
     wxTextValidator* version =
@@ -752,6 +757,52 @@ TEST_F(SkinEditorTest, GridsShowTheModelAndTheObjectsOwnSection) {
     EXPECT_EQ(targets.GetLabel(3), "$SPECIAL_TARGET_PREVIOUS_SCREEN$");
     EXPECT_EQ(m_frame->GetObjectGrid()->GetPropertyByName("HotKey")->GetChoices().GetCount(), 272u);
     EXPECT_EQ(m_frame->GetObjectGrid()->GetPropertyByName("ObjectAction")->GetChoices().GetCount(), 16u);
+}
+
+// Long ids stay readable: the object list grows with the frame, and a screen caption wider than the
+// screen list keeps its start and its end around "...", within the list.
+TEST_F(SkinEditorTest, LongIdsStayReadable) {
+    MakeFrame();
+    const std::string screenId = "Instrument-Cluster-With-A-Long-Name-Left-End_to_Right-End";
+    const std::string objectId = "Throttle-Position-Slider-Of-The-Left-Engine";
+    std::map<std::string, std::string> entries;
+    entries["brantovelis.ini"] = "[Brantovelis]\nSkinSetName=Long\nScreen=" + screenId + "\nMainScreen=" + screenId +
+                                 "\n[" + screenId + "]\nIniFile=s.ini\nDashboardFile=s.qvx\n";
+    entries["s.ini"] = "[Screen]\nScreenId=" + screenId + "\nObject=" + objectId + "\n[" + objectId +
+                       "]\nObjectId=" + objectId + "\nObjectType=None\n";
+    entries["s.qvx"] = "@dashboard";
+    const std::string path = m_dir / "long.qvxs";
+    ASSERT_TRUE(app_test::WriteArchive(path, entries));
+    std::string text;
+    wxTEST_DIALOG(m_frame->OpenPath(wxString::FromUTF8(path)), ExpectMessage(wxID_OK, &text).Optional());
+    ASSERT_TRUE(m_frame->GetSkinSet().IsLoaded());
+    m_frame->GetScreenList()->SelectItem(2);
+    wxListBox* objects = m_frame->GetObjectList();
+    ASSERT_EQ(objects->GetCount(), 1u);
+
+    // The frame at its smallest, then 700 pixels wider.
+    m_frame->Maximize(false);
+    const wxSize smallest = m_frame->GetMinSize();
+    m_frame->SetSize(smallest);
+    ASSERT_TRUE(RunUntil([&] { return m_frame->GetSize() == smallest; }, 20000));
+    m_frame->Layout();
+    const int small = objects->GetSize().x;
+    m_frame->SetSize(smallest + wxSize(700, 200));
+    ASSERT_TRUE(RunUntil([&] { return objects->GetSize().x > small + 200; }, 20000))
+        << "object list " << small << " px wide, " << objects->GetSize().x << " px with the frame 700 px wider";
+    EXPECT_GE(objects->GetClientSize().x, objects->GetTextExtent(wxString::FromUTF8(objectId)).x);
+
+    SkinEditListBox* list = m_frame->GetScreenList();
+    const wxString caption = list->GetItemCaption(2);
+    wxClientDC dc(list);
+    dc.SetFont(SkinEditListBox::CaptionFont());
+    ASSERT_GT(dc.GetTextExtent(wxString::FromUTF8(screenId)).x, list->GetClientSize().x) << "the id fits the list";
+    EXPECT_TRUE(caption.Contains(wxS("..."))) << caption;
+    EXPECT_TRUE(caption.StartsWith(wxS("Instrument-"))) << caption;
+    EXPECT_TRUE(caption.EndsWith(wxS("Right-End"))) << caption;
+    EXPECT_LE(dc.GetTextExtent(caption).x, list->GetClientSize().x - 4) << caption;
+    // A caption that fits is shown whole.
+    EXPECT_EQ(list->GetItemCaption(0), "Background Dashboard");
 }
 
 TEST_F(SkinEditorTest, PasswordPromptAnswersTheTypedText) {

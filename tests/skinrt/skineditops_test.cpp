@@ -361,30 +361,62 @@ TEST_F(DefaultSet, ObjectKeysAreWrittenAndSliderKeysOnlyWhereTheyBelong) {
     ASSERT_EQ(SkinEditAddObject(set, screen, u"Btn"), SKIN_EDIT_OK);
     SkinObject* btn = screen.FindObject(u"Btn");
     ASSERT_NE(btn, nullptr);
+    auto keysOf = [&](const char* section) {
+        Ini ini = ParseIni(SaveToMemory(set).Entry("dashboard1.ini"));
+        Strings keys;
+        if (const Ini::Lines* lines = ini.Section(section))
+            for (const auto& l : *lines) keys.push_back(l.first);
+        return keys;
+    };
+    const Strings common{"ObjectId", "ObjectType", "ObjectAction", "ActionTarget", "ActionValue", "TransitionEffect",
+                         "HotKey", "RefreshPidList"};
+    Strings withSlider = common;
+    withSlider.insert(withSlider.end(), {"NeedleId", "MappingType", "MappingTarget"});
+
     SkinObjectValues o;
     o.id = u"Btn";
-    o.objectType = u"Slider";  // the runtime object stays of its loaded type
+    o.objectType = u"Button";
     o.hotKey = u"Ctrl+F5";
     o.needleId = u"Needle";
+    o.mappingType = u"UserDefinedValueNumber";
+    o.mappingTarget = u"u1";
     ASSERT_EQ(SkinEditWriteObject(screen, *btn, o), SKIN_EDIT_OK);
     EXPECT_EQ(btn->GetHotKey(), (1 << 24) + 41);
+    EXPECT_EQ(keysOf("Btn"), common);
+    EXPECT_EQ(U(screen.GetIniFile().GetString(u"RefreshPidList", u"Btn")), "No");
+    EXPECT_EQ(U(screen.GetIniFile().GetString(u"ObjectAction", u"Btn")), "");
 
-    Ini ini = ParseIni(SaveToMemory(set).Entry("dashboard1.ini"));
-    const Ini::Lines* lines = ini.Section("Btn");
-    ASSERT_NE(lines, nullptr);
-    Strings keys;
-    for (const auto& l : *lines) keys.push_back(l.first);
-    EXPECT_EQ(keys, (Strings{"ObjectId", "ObjectType", "ObjectAction", "ActionTarget", "ActionValue", "TransitionEffect",
-                             "HotKey", "RefreshPidList"}));
-    EXPECT_EQ(ini.Get("Btn", "RefreshPidList"), "No");
-    EXPECT_EQ(ini.Get("Btn", "ObjectAction"), "");
-
-    // A section that has a slider key gets it written even for a non-slider.
-    screen.GetIniFile().SetString(u"MappingTarget", u"old", u"Btn");
-    o.mappingTarget = u"INTERNAL.BRIGHTNESS";
+    // Made a slider: the type just written counts (in any letter case, as the loader reads it), although
+    // the runtime object keeps the type it was loaded with until the next load.
+    o.objectType = u"slider";
     ASSERT_EQ(SkinEditWriteObject(screen, *btn, o), SKIN_EDIT_OK);
-    EXPECT_EQ(U(screen.GetIniFile().GetString(u"MappingTarget", u"Btn")), "INTERNAL.BRIGHTNESS");
-    EXPECT_FALSE(screen.GetIniFile().HasKey(u"NeedleId", u"Btn"));
+    EXPECT_NE(btn->GetObjectType(), SKIN_OBJECT_SLIDER);
+    EXPECT_EQ(keysOf("Btn"), withSlider);
+    SkinSet reloaded;
+    ExpectReloads(set, reloaded, "made a slider");
+    SkinScreen* again = reloaded.FindScreen(u"Dashboard1");
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->FindObject(u"Btn"), nullptr);
+    EXPECT_EQ(again->FindObject(u"Btn")->GetObjectType(), SKIN_OBJECT_SLIDER);
+    EXPECT_EQ(U(again->GetIniFile().GetString(u"MappingTarget", u"Btn")), "u1");
+
+    // Back to a button: the keys the section now has stay and are written.
+    o.objectType = u"Button";
+    o.needleId = u"Other";
+    ASSERT_EQ(SkinEditWriteObject(screen, *btn, o), SKIN_EDIT_OK);
+    EXPECT_EQ(keysOf("Btn"), withSlider);
+    EXPECT_EQ(U(screen.GetIniFile().GetString(u"NeedleId", u"Btn")), "Other");
+
+    // A non-slider whose section has one slider key gets that one written, and no other.
+    ASSERT_EQ(SkinEditAddObject(set, screen, u"Lamp"), SKIN_EDIT_OK);
+    SkinObject* lamp = screen.FindObject(u"Lamp");
+    ASSERT_NE(lamp, nullptr);
+    screen.GetIniFile().SetString(u"MappingTarget", u"old", u"Lamp");
+    o.id = u"Lamp";
+    o.mappingTarget = u"INTERNAL.BRIGHTNESS";
+    ASSERT_EQ(SkinEditWriteObject(screen, *lamp, o), SKIN_EDIT_OK);
+    EXPECT_EQ(U(screen.GetIniFile().GetString(u"MappingTarget", u"Lamp")), "INTERNAL.BRIGHTNESS");
+    EXPECT_FALSE(screen.GetIniFile().HasKey(u"NeedleId", u"Lamp"));
 }
 
 TEST_F(DefaultSet, ObjectRenamesAndTheirRefusals) {

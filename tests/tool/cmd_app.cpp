@@ -8,10 +8,15 @@
 //   objects        one line per object-list entry: "ID selected=0|1"
 //   where thumb N  the centre of entry N's thumbnail on the screen: "X Y" (error when not shown)
 //   where cell GRID NAME   the centre of the value cell of the named property of a grid (general,
-//                  screen or object) on the screen
+//                  screen or object) on the screen (error when it is scrolled out of view)
 //   where row N    the centre of row N of the object list on the screen
 //   where window ID        the centre of the shown window with that id on the screen, looked for in the
 //                  top-level window holding the focus first (a dialog), then in every other one
+//   view GRID      the grid's scroll position and selected row: "start=X,Y selected=NAME" (NAME "-" for
+//                  none); X and Y in the grid's scroll units
+//   size ID        the client size of the frame's child window with that id: "W H"
+//   textwidth ID TEXT      the width of TEXT in the font of the frame's child window with that id
+//   caption N      the caption the screen list draws below entry N
 //   open PATH      opens the skin set file as the Open command does after its dialog
 //   focus          the class of the focused window and, when it is inside one of the grids, "in GRID"
 //   reply-timeout MS       how long the web site may stay silent during an upload request (0: as built)
@@ -82,9 +87,13 @@ std::string Where(SkinEditorFrame* frame, const std::string& argument) {
         if (!p) return "error no such property\n";
         const wxRect row = grid->GetPropertyRect(p, p);
         wxRect cell(grid->GetSplitterPosition(), row.y, row.width - grid->GetSplitterPosition(), row.height);
-        cell.SetPosition(grid->ClientToScreen(grid->CalcScrolledPosition(cell.GetPosition())));
+        cell.SetPosition(grid->CalcScrolledPosition(cell.GetPosition()));
         // The value cell's left part: an editor's button sits at its right end.
         cell.width = std::min(cell.width, 60);
+        // A row scrolled out of the grid's view cannot be clicked.
+        if (!wxRect(grid->GetClientSize()).Contains(cell.GetPosition() + cell.GetSize() / 2))
+            return "error cell not shown\n";
+        cell.SetPosition(grid->ClientToScreen(cell.GetPosition()));
         return Centre(cell);
     }
     if (words.size() == 2 && words[0] == "row" && qvtool::ParseInt(words[1].c_str(), number)) {
@@ -168,6 +177,36 @@ private:
                 Answer(Utf8(objects->GetString(i)) + (objects->IsSelected(int(i)) ? " selected=1\n" : " selected=0\n"));
         } else if (command == "where") {
             Answer(Where(frame, argument));
+        } else if (command == "view") {
+            wxPropertyGrid* grid = GridNamed(frame, argument);
+            if (!grid) {
+                Answer("error unknown grid\n");
+            } else {
+                const wxPoint start = grid->GetViewStart();
+                wxPGProperty* selected = grid->GetSelection();
+                Answer("start=" + std::to_string(start.x) + "," + std::to_string(start.y) +
+                       " selected=" + (selected ? Utf8(selected->GetName()) : std::string("-")) + "\n");
+            }
+        } else if (command == "size" || command == "textwidth") {
+            const std::string idText = argument.substr(0, argument.find(' '));
+            long long id = 0;
+            wxWindow* window = qvtool::ParseInt(idText.c_str(), id) ? frame->FindWindow(int(id)) : nullptr;
+            if (!window) {
+                Answer("error no such window\n");
+            } else if (command == "size") {
+                const wxSize size = window->GetClientSize();
+                Answer(std::to_string(size.x) + " " + std::to_string(size.y) + "\n");
+            } else {
+                const std::string text = argument.find(' ') == std::string::npos ? "" : argument.substr(argument.find(' ') + 1);
+                Answer(std::to_string(window->GetTextExtent(wxString::FromUTF8(text)).x) + "\n");
+            }
+        } else if (command == "caption") {
+            long long item = 0;
+            SkinEditListBox* list = frame->GetScreenList();
+            if (qvtool::ParseInt(argument.c_str(), item) && item >= 0 && size_t(item) < list->GetItemCount())
+                Answer(Utf8(list->GetItemCaption(size_t(item))) + "\n");
+            else
+                Answer("error bad item\n");
         } else if (command == "open") {
             frame->OpenPath(wxString::FromUTF8(argument));
         } else if (command == "focus") {
