@@ -54,7 +54,7 @@ TEST_F(ToolWindowSizeTest, PositionFieldsShowTheirNumbersInFull) {
     const Field fields[] = {{XYPOS_ID_X_LABEL, false}, {XYPOS_ID_X_VALUE, true},
                             {XYPOS_ID_Y_LABEL, false}, {XYPOS_ID_Y_VALUE, true}};
     // The crosshair's texts: at start, while moving, at the ends of the dashboard and a little beyond.
-    for (const wxString& text : {wxS("0.000"), wxS("29.800"), wxS("100.000"), wxS("-100.000"), wxS("-12.345")}) {
+    for (const wxString text : {wxS("0.000"), wxS("29.800"), wxS("100.000"), wxS("-100.000"), wxS("-12.345")}) {
         xy->SetPosition(text, text);
         for (const Field& f : fields) {
             wxTextCtrl* field = wxDynamicCast(xy->FindWindow(f.id), wxTextCtrl);

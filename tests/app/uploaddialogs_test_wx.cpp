@@ -346,7 +346,9 @@ TEST(UploadDialog, UnreadableSavedFileIsReportedBeforeAnythingIsSent) {
         ASSERT_TRUE(file.Ready());
         const std::string path = Utf8(file.Path());
         ASSERT_EQ(unlink(path.c_str()), 0);
-        if (folder) ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        if (folder) {
+            ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        }
         UploadSkinSetDialog* dialog = new UploadSkinSetDialog(&file.skinSet, file.Path(), nullptr);
         qvtest::ScriptedDialogs ui;
         wxCommandEvent press(wxEVT_BUTTON, wxID_OK);

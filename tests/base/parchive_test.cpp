@@ -545,8 +545,12 @@ TEST(PArchiveZip, RawCopiesKeepWhatTheEntryWasStoredWith) {
         PArchiveZip reader;
         ASSERT_EQ(reader.Open(&in, PFILE_ACCESS_READ, false), PFILE_OK);
         const std::string before = Extract(reader, "a.txt");
-        if (c.read == PFILE_OK) EXPECT_EQ(before, text);
-        if (c.read > 0) EXPECT_EQ(before, "<status " + std::to_string(c.read) + ">");
+        if (c.read == PFILE_OK) {
+            EXPECT_EQ(before, text);
+        }
+        if (c.read > 0) {
+            EXPECT_EQ(before, "<status " + std::to_string(c.read) + ">");
+        }
         PArchiveRawEntry raw;
         ASSERT_EQ(reader.ReadEntryRaw(W("a.txt"), 1 << 20, &raw), PFILE_OK);
         EXPECT_EQ(raw.flags, c.entry.flags & PARCHIVE_RAW_FLAG_MASK);
