@@ -50,6 +50,19 @@ void SkinPlayer::Render(cairo_t* context, int width, int height) {
 }
 
 bool SkinPlayer::OnPointer(int kind, int width, int height, int x, int y) {
+    const bool taken = Dispatch(kind, width, height, x, y);
+    // The left button is up: whatever shows now (another screen, the error screen, a transition), a
+    // press still held from before ends here without its action, so that later moves with no button
+    // held drag nothing and the object shows its released state.
+    SkinPointerTracker& tracker = m_skinSet->GetPointerTracker();
+    if (kind == SKIN_POINTER_LEFT_UP && tracker.IsCapturing()) {
+        tracker.Release();
+        return true;
+    }
+    return taken;
+}
+
+bool SkinPlayer::Dispatch(int kind, int width, int height, int x, int y) {
     SkinSet* set = m_skinSet;
     SkinPointerTracker& tracker = set->GetPointerTracker();
     switch (m_state) {

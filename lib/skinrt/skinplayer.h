@@ -31,6 +31,8 @@ public:
 
     // One frame in the current state (without the pre-render pass and the brightness veil).
     void Render(cairo_t* context, int width, int height);
+    // Input for the screens of the current state. A left release that none of them takes still ends
+    // the press held since its left button went down (the object is let go without its action).
     bool OnPointer(int kind, int width, int height, int x, int y);
     bool OnKey(int hotKey);
     // Stores the state, or the error state whenever errors are waiting.
@@ -40,6 +42,9 @@ public:
     void StartTransition(SkinScreen* from, SkinScreen* to, const PString& transitionName);
 
 private:
+    // Offers the input to the screens of the current state; true when one took it.
+    bool Dispatch(int kind, int width, int height, int x, int y);
+
     SkinSet* m_skinSet;
     int m_state = SKIN_PLAYER_SHOWING;
 };

@@ -93,7 +93,8 @@ std::string Switch(const std::string& target, const std::string& effect) {
 }
 
 // Main (red) holds the button Go (top left, next screen), the slider Track over the middle band (its
-// drag sets the user value Level from 0 at the left edge to 100 at the right one) and the hot keys
+// drag sets the user value Level from 0 at the left edge to 100 at the right one), the slider Bad over
+// the bottom band (its mapping is wrong: a drag raises an error) and the hot keys
 // Ctrl+B (to Second), B (to Third), N (next screen, no effect) and S (next screen, sliding). Second
 // (green) and Third (blue) have N and S too. No screen is drawn ahead of time, so a frame shows only
 // what the player draws.
@@ -108,13 +109,16 @@ std::map<std::string, std::string> PlaySet() {
         "Screen=Third\n[Main]\nIniFile=Main.ini\nDashboardFile=Main.qvx\n[Second]\nIniFile=Second.ini\n"
         "DashboardFile=Second.qvx\n[Third]\nIniFile=Third.ini\nDashboardFile=Third.qvx\n";
     entries["Main.ini"] =
-        "[Screen]\nScreenId=Main\nDisablePrerendering=Yes\nObject=Go\nObject=Track\nObject=CtrlB\nObject=B\n" +
+        "[Screen]\nScreenId=Main\nDisablePrerendering=Yes\nObject=Go\nObject=Track\nObject=Bad\nObject=CtrlB\n"
+        "Object=B\n" +
         keys + "\n[Go]\nObjectId=Go\nObjectType=Button\n" + Switch("$SPECIAL_TARGET_NEXT_SCREEN$", "None") +
         "\n[Track]\nObjectId=Track\nObjectType=Slider\nNeedleId=Needle\nMappingType=UserDefinedValueNumber\n"
+        "MappingTarget=Level\n\n[Bad]\nObjectId=Bad\nObjectType=Slider\nNeedleId=Needle\nMappingType=Wrong\n"
         "MappingTarget=Level\n\n[CtrlB]\nObjectId=KeyCtrlB\nObjectType=None\nHotKey=Ctrl+B\n" +
         Switch("Second", "None") + "\n[B]\nObjectId=KeyB\nObjectType=None\nHotKey=B\n" + Switch("Third", "None");
     entries["Main.qvx"] = Board(Rect(50, 50, 100, 100, kRed) + TrackerButton("Go", 15, 15, 20, 20, kUp, kDown) +
-                                Rect(50, 60, 100, 20, kRed, "Track") + Needle("Needle", 0, 100, 60));
+                                Rect(50, 60, 100, 20, kRed, "Track") +
+                                Rect(50, 88, 100, 14, kRed, "Bad") + Needle("Needle", 0, 100, 60));
     entries["Second.ini"] = "[Screen]\nScreenId=Second\nDisablePrerendering=Yes\n" + keys;
     entries["Second.qvx"] = Board(Rect(50, 50, 100, 100, kGreen));
     entries["Third.ini"] = "[Screen]\nScreenId=Third\nDisablePrerendering=Yes\n" + keys;
@@ -334,6 +338,72 @@ TEST_F(SkinPreviewTest, LostCaptureCancelsTheClick) {
     m_panel->Refresh();
     EXPECT_TRUE(RunUntil([&] { return Pixel(m_panel->GetClientSize().x * 15 / 100, 30) == kUp; }));
     EXPECT_EQ(Current(), "Main");
+}
+
+// The release of a press ends it whatever shows when it comes (another screen, the error screen): the
+// pointer moved afterwards with no button held drags nothing, a button shows its released state, and a
+// slider whose mapping is wrong raises no error again.
+TEST_F(SkinPreviewTest, AReleaseEndsThePressWhateverShows) {
+    SkinUserValues& values = Set().GetUserValues();
+    auto key = [&](int code, std::function<bool()> done) {
+        m_sim.Char(code);
+        ASSERT_TRUE(RunUntil(done, 3000)) << Current();
+    };
+    auto showing = [&](const char* id) {
+        return [this, id] { return Set().GetPlayer().GetState() == SKIN_PLAYER_SHOWING && Current() == id; };
+    };
+    // Away from Main with N (a switch without effect), back with N twice (Second, Third, Main).
+    auto awayWithKey = [&] { key('n', showing("Second")); };
+    auto backWithKeys = [&] {
+        key('n', showing("Third"));
+        key('n', showing("Main"));
+    };
+    const int goX = m_panel->GetClientSize().x * 15 / 100, goY = m_panel->GetClientSize().y * 15 / 100;
+    double level = 0;
+    struct Case {
+        const char* name;
+        double x, y;  // the press, in per cent; the drag goes 10 further right
+        std::function<void()> away, back, check;
+    } cases[] = {
+        {"slider", 20, 60, awayWithKey, backWithKeys,
+         [&] { EXPECT_EQ(values.GetNumber(u"Level"), level); }},
+        {"button", 12, 15, awayWithKey, backWithKeys,
+         [&] {
+             m_panel->Refresh();
+             EXPECT_TRUE(RunUntil([&] { return Pixel(goX, goY) == kUp; }));
+             EXPECT_EQ(Current(), "Main");
+         }},
+        {"slider with a wrong mapping", 20, 88,
+         [&] { ASSERT_TRUE(RunUntil([&] { return Set().GetPlayer().GetState() == SKIN_PLAYER_ERROR; })); },
+         [&] {
+             while (Set().HasErrors()) {
+                 const uint32_t errors = Set().GetErrorCount();
+                 key(WXK_RETURN, [&] { return Set().GetErrorCount() < errors; });
+             }
+             ASSERT_TRUE(RunUntil(showing("Main")));
+         },
+         [&] {
+             EXPECT_EQ(Set().GetErrorCount(), 0u);
+             EXPECT_EQ(Set().GetPlayer().GetState(), SKIN_PLAYER_SHOWING);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Show("Main"));
+        MoveTo(c.x, c.y);
+        m_sim.MouseDown();
+        ASSERT_TRUE(RunUntil([&] { return Set().GetPointerTracker().IsCapturing(); }));
+        MoveTo(c.x + 10, c.y);
+        ASSERT_NO_FATAL_FAILURE(c.away());
+        m_sim.MouseUp();
+        ASSERT_TRUE(RunUntil([&] { return !m_panel->HasCapture(); }));
+        level = values.GetNumber(u"Level");
+        ASSERT_NO_FATAL_FAILURE(c.back());
+        MoveTo(c.x + 40, c.y);
+        MoveTo(c.x + 30, c.y);
+        EXPECT_FALSE(Set().GetPointerTracker().IsCapturing());
+        c.check();
+    }
 }
 
 }  // namespace

@@ -176,6 +176,63 @@ TEST(SkinSetLife, ClearEndsTheCaptureAndTheTransition) {
     }
 }
 
+// A left release ends the press whatever shows when it comes: the object is let go without its action,
+// and nothing it does later (moves, a release back on its own screen) reaches the object.
+TEST(SkinSetInput, ALeftReleaseEndsThePressWhateverShows) {
+    enum Where { kSameScreen, kOtherScreen, kTransition, kErrorScreen };
+    const struct {
+        const char* name;
+        Where where;
+        const char* clicked;  // the button's action ran
+    } cases[] = {{"same screen", kSameScreen, "1"},
+                 {"other screen", kOtherScreen, ""},
+                 {"transition", kTransition, ""},
+                 {"error screen", kErrorScreen, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkinSet set;
+        SkinLayout layout;
+        layout.ids = {"A", "B"};
+        layout.screenLines = {{"Object=Btn", "[Btn]", "ObjectId=btn", "ObjectType=Button",
+                               "ObjectAction=SetUserDefinedValueString", "ActionTarget=x", "ActionValue=1"},
+                              {}};
+        layout.dashboards = {ButtonDashboard("btn"), EmptyDashboard()};
+        ASSERT_TRUE(LoadSkin(set, layout));
+        Frame frame;
+        PSetTestClock(5000);
+        set.Render(frame.cr, 64, 32);
+        ASSERT_TRUE(set.OnPointer(SKIN_POINTER_LEFT_DOWN, 64, 32, 10, 10));
+        if (c.where == kOtherScreen) {
+            set.SwitchToScreenById(u"B", u"None");
+            set.Render(frame.cr, 64, 32);
+            ASSERT_EQ(set.GetPlayer().GetState(), SKIN_PLAYER_SHOWING);
+        } else if (c.where == kTransition) {
+            set.SwitchToScreenById(u"B", u"CrossFade");
+            set.Render(frame.cr, 64, 32);
+            ASSERT_EQ(set.GetPlayer().GetState(), SKIN_PLAYER_TRANSITION);
+        } else if (c.where == kErrorScreen) {
+            set.AddError(u"boom");
+            set.Render(frame.cr, 64, 32);
+            ASSERT_EQ(set.GetPlayer().GetState(), SKIN_PLAYER_ERROR);
+        }
+        EXPECT_TRUE(set.OnPointer(SKIN_POINTER_LEFT_UP, 64, 32, 10, 10));
+        EXPECT_FALSE(set.GetPointerTracker().IsCapturing());
+        EXPECT_STREQ(WideToUtf8(set.GetUserValues().GetString(u"x")).c_str(), c.clicked);
+
+        // Back on A with the button up: a move and a stray release find no press.
+        while (set.HasErrors()) set.RemoveLastError();
+        PSetTestClock(6000);
+        set.Render(frame.cr, 64, 32);
+        if (c.where != kSameScreen) set.SwitchToScreenById(u"A", u"None");
+        set.Render(frame.cr, 64, 32);
+        ASSERT_EQ(set.GetPlayer().GetState(), SKIN_PLAYER_SHOWING);
+        EXPECT_FALSE(set.OnPointer(SKIN_POINTER_MOVE, 64, 32, 12, 12));
+        EXPECT_FALSE(set.OnPointer(SKIN_POINTER_LEFT_UP, 64, 32, 12, 12));
+        EXPECT_STREQ(WideToUtf8(set.GetUserValues().GetString(u"x")).c_str(), c.clicked);
+        PClearTestClock();
+    }
+}
+
 TEST(SkinSetValues, BrightnessClampsOnlyThroughTheSlider) {
     SkinSet set;
     SkinValueStore& store = set.GetValueStore();
