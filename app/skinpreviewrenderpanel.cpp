@@ -60,8 +60,8 @@ void SkinPreviewRenderPanel::OnPaint(wxPaintEvent&) {
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0) return;
     PDrawOnDC(dc, [&](cairo_t* context, int, int) {
-        // Black first: a frame may leave parts of the panel untouched (the single frame of a switch
-        // without effect, a transition's pictures taken at a smaller size), and nothing lies beneath.
+        // Black first: a frame may leave parts of the panel untouched (a transition's pictures taken
+        // at a smaller size), and nothing lies beneath.
         cairo_set_source_rgb(context, 0, 0, 0);
         cairo_paint(context);
         m_skinSet.Render(context, size.x, size.y);
