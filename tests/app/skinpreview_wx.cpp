@@ -327,6 +327,37 @@ TEST_F(SkinPreviewTest, FramesWithoutPicturesShowBlack) {
     EXPECT_TRUE(seen);
 }
 
+// Enlarging the window draws the shown screen at the new size on its first frame; the screens not shown
+// are drawn at that size while the preview is idle (when drawn ahead of time) or when switched to.
+TEST_F(SkinPreviewTest, EnlargingDrawsTheShownScreenAndTheOthersWhenIdleOrShown) {
+    SkinScreen* second = Set().GetScreen(1);
+    SkinScreen* third = Set().GetScreen(2);
+    second->SetDisablePrerendering(false);  // Third stays drawn only when shown
+    const wxSize small = m_panel->GetClientSize();
+    ASSERT_TRUE(RunUntil([&] { return second->IsDrawnAt(small.x, small.y); }));
+    EXPECT_FALSE(third->IsDrawnAt(small.x, small.y));
+
+    m_frame->SetClientSize(560, 300);
+    ASSERT_TRUE(RunUntil([&] { return m_panel->GetClientSize().x > 500 && m_panel->GetClientSize().y > 270; }));
+    const wxSize large = m_panel->GetClientSize();
+    // Main at the new size: red into the far corner, and the button Go (5 % to 25 % each way) where only
+    // the larger picture puts it.
+    const wxPoint corner(large.x - 6, large.y - 6), button(large.x * 23 / 100, large.y * 23 / 100);
+    ASSERT_GT(button.x, small.x * 25 / 100);
+    EXPECT_TRUE(RunUntil([&] { return Pixel(corner.x, corner.y) == kRed && Pixel(button.x, button.y) == kUp; }))
+        << "the shown screen at " << large.x << " x " << large.y;
+    // Second is drawn at the new size while nothing else happens; Third is not, until it is shown.
+    EXPECT_TRUE(RunUntil([&] { return second->IsDrawnAt(large.x, large.y) && !Set().HasPrerenderWork(); }));
+    EXPECT_FALSE(third->IsDrawnAt(large.x, large.y));
+
+    MoveTo(50, 50);
+    m_sim.Char('n');
+    EXPECT_TRUE(RunUntil([&] { return Current() == "Second" && Pixel(corner.x, corner.y) == kGreen; }));
+    m_sim.Char('n');
+    EXPECT_TRUE(RunUntil([&] { return Current() == "Third" && Pixel(corner.x, corner.y) == kBlue; }));
+    EXPECT_TRUE(third->IsDrawnAt(large.x, large.y));
+}
+
 // A right click during a left drag keeps the capture: the left release outside the window ends the
 // drag, and hovering over the window afterwards moves nothing.
 TEST_F(SkinPreviewTest, RightClickDuringADragKeepsTheCapture) {
