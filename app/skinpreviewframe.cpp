@@ -23,10 +23,20 @@ bool SkinPreviewFrame::Create(wxWindow* parent, wxWindowID id, const wxString& t
     if (!wxFrame::Create(parent, id, title, pos, size, style, wxS("frame"))) return false;
     CreateControls();
     if (GetSizer()) GetSizer()->SetSizeHints(this);
-    Centre(wxBOTH);
+    // Centred when first shown (Show), once the caller has set the size it opens at.
     SetIcons(LoadEmbeddedIconBundle(wxS("images/paint_tray_16x16.png"), wxS("images/paint_tray_32x32.png")));
     m_renderPanel->SetFocus();
     return true;
+}
+
+bool SkinPreviewFrame::Show(bool show) {
+    // The size the preview opens at is set after it is created (from the skin set's aspect ratio):
+    // it is centred on the screen at that size, once, as it first appears.
+    if (show && !m_placed) {
+        m_placed = true;
+        Centre(wxBOTH);
+    }
+    return wxFrame::Show(show);
 }
 
 void SkinPreviewFrame::CreateControls() {

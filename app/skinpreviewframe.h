@@ -18,6 +18,8 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
                 long style);
     void CreateControls();
+    // The first Show centres the frame on the screen at the size it has then.
+    bool Show(bool show = true) override;
 
     // Loads the panel's skin set from the archive, installs the value callbacks and lets the shown
     // dashboards pull their values. The load's result is not used: its errors show on the error screen.
@@ -31,6 +33,7 @@ public:
 
 private:
     SkinPreviewRenderPanel* m_renderPanel = nullptr;
+    bool m_placed = false;  // centred at its first Show
 
     wxDECLARE_DYNAMIC_CLASS(SkinPreviewFrame);
     wxDECLARE_EVENT_TABLE();

@@ -21,6 +21,7 @@ wxBEGIN_EVENT_TABLE(SkinPreviewRenderPanel, wxPanel)
     EVT_CHAR(SkinPreviewRenderPanel::OnChar)
     EVT_KEY_UP(SkinPreviewRenderPanel::OnKeyUp)
     EVT_TIMER(wxID_ANY, SkinPreviewRenderPanel::OnTimer)
+    EVT_IDLE(SkinPreviewRenderPanel::OnIdle)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -38,6 +39,7 @@ SkinPreviewRenderPanel::SkinPreviewRenderPanel(wxWindow* parent, wxWindowID id, 
 SkinPreviewRenderPanel::~SkinPreviewRenderPanel() {
     m_timer.Stop();
     if (HasCapture()) ReleaseMouse();
+    if (m_prerenderTarget) cairo_surface_destroy(m_prerenderTarget);
 }
 
 bool SkinPreviewRenderPanel::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -60,12 +62,32 @@ void SkinPreviewRenderPanel::OnPaint(wxPaintEvent&) {
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0) return;
     PDrawOnDC(dc, [&](cairo_t* context, int, int) {
-        // Black first: a frame may leave parts of the panel untouched (the single frame of a switch
-        // without effect, a transition's pictures taken at a smaller size), and nothing lies beneath.
+        // Black first: a frame may leave parts of the panel untouched (a transition's pictures taken
+        // at a smaller size), and nothing lies beneath.
         cairo_set_source_rgb(context, 0, 0, 0);
         cairo_paint(context);
         m_skinSet.Render(context, size.x, size.y);
+        // The screens drawn ahead of time get caches of the kind this target uses.
+        if (!m_prerenderTarget) {
+            cairo_surface_t* target =
+                cairo_surface_create_similar(cairo_get_target(context), CAIRO_CONTENT_COLOR_ALPHA, 1, 1);
+            if (cairo_surface_status(target) == CAIRO_STATUS_SUCCESS)
+                m_prerenderTarget = target;
+            else
+                cairo_surface_destroy(target);
+        }
     });
+}
+
+// The screens not shown are drawn at the frame's size one per idle pass, after the frame that shows
+// the new size: input and frames are handled between two of them.
+void SkinPreviewRenderPanel::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (!m_prerenderTarget || !m_skinSet.HasPrerenderWork()) return;
+    cairo_t* context = cairo_create(m_prerenderTarget);
+    m_skinSet.PrerenderNext(context);
+    cairo_destroy(context);
+    if (m_skinSet.HasPrerenderWork()) event.RequestMore();
 }
 
 void SkinPreviewRenderPanel::OnEraseBackground(wxEraseEvent&) {}

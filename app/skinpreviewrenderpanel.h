@@ -37,6 +37,7 @@ private:
     void OnChar(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnTimer(wxTimerEvent& event);
+    void OnIdle(wxIdleEvent& event);
 
     void Pointer(int kind, const wxPoint& position);
     void Press(int button, const wxPoint& position);
@@ -46,6 +47,9 @@ private:
 
     SkinSet m_skinSet;
     wxTimer m_timer;
+    // A 1 x 1 surface like the paint's target: the screens drawn ahead of time are drawn onto it, so
+    // that their caches are of the kind the frames use.
+    cairo_surface_t* m_prerenderTarget = nullptr;
     // The buttons held since their press reached the skin set (bit 1 left, bit 2 right): the mouse stays
     // captured until the last of them is released.
     int m_buttons = 0;

@@ -12,7 +12,11 @@
 //                           middle of a CrossFade and a RoundShutter (frames at set clock times, the
 //                           transition's first frame, which takes both pictures, reported as start_ms);
 //   SkinSet_Thumbnails      RenderToImage of all 20 screens at 128 x 128 after each was last drawn at
-//                           800 x 480 (so every layer cache is rebuilt, as for the editor's list).
+//                           800 x 480 (so every layer cache is rebuilt, as for the editor's list);
+//   SkinSet_Resize/...      a preview enlarged from 800 x 480 to 1598 x 975: SkinSet::Render of the first
+//                           frame at the new size, with every screen's caches built at 800 x 480 before
+//                           (mean_ms); then the other screens drawn ahead one PrerenderNext at a time, as
+//                           the preview does when idle: the longest step (step_ms) and all of them (rest_ms).
 // Each reports mean_ms (and p95_ms where frames are timed).
 #include <benchmark/benchmark.h>
 
@@ -310,6 +314,46 @@ void Thumbnails(benchmark::State& state) {
     cairo_surface_destroy(surface);
 }
 
+// Every frame drawn at 800 x 480 first (all caches built for it), then the first frame at 1598 x 975.
+void Resize(benchmark::State& state) {
+    SkinSet set;
+    if (!LoadSet(set)) return state.SkipWithError("the skin set does not load");
+    const int smallW = 800, smallH = 480, largeW = 1598, largeH = 975;
+    cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, smallW, smallH);
+    cairo_surface_t* large = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, largeW, largeH);
+    cairo_t* smallCr = cairo_create(small);
+    cairo_t* largeCr = cairo_create(large);
+    Times times, rest;
+    double longestStep = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        set.Render(smallCr, smallW, smallH);
+        for (uint32_t i = 0; i < set.GetScreenCount(); ++i) set.GetScreen(i)->Render(smallCr, smallW, smallH);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        set.Render(largeCr, largeW, largeH);
+        const double ms = Ms(std::chrono::steady_clock::now() - start);
+        times.Add(ms);
+        state.SetIterationTime(ms / 1000.0);
+        double all = 0;
+        for (;;) {
+            const auto s = std::chrono::steady_clock::now();
+            if (!set.PrerenderNext(largeCr)) break;
+            const double step = Ms(std::chrono::steady_clock::now() - s);
+            longestStep = std::max(longestStep, step);
+            all += step;
+        }
+        rest.Add(all);
+    }
+    times.Report(state);
+    rest.Report(state, "rest_ms", nullptr);
+    state.counters["step_ms"] = longestStep;
+    cairo_destroy(smallCr);
+    cairo_destroy(largeCr);
+    cairo_surface_destroy(small);
+    cairo_surface_destroy(large);
+}
+
 }  // namespace
 
 BENCHMARK(Load)->Name("SkinSet_Load/20screens")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -326,3 +370,5 @@ BENCHMARK(RoundShutter)->Name("SkinSet_Render/RoundShutter/800x480")->UseManualT
     ->Iterations(200);
 BENCHMARK(Thumbnails)->Name("SkinSet_Thumbnails/20x128x128")->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+BENCHMARK(Resize)->Name("SkinSet_Resize/800x480to1598x975")->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

@@ -66,6 +66,7 @@ void SkinScreen::Unload() {
     m_dashboardName.Clear();
     m_screenId.Clear();
     m_disabled = m_hidden = m_prerenderingDisabled = false;
+    m_drawnWidth = m_drawnHeight = -1;
     m_skinSet = nullptr;
 }
 
@@ -144,6 +145,8 @@ int SkinScreen::Save(PArchiveZip* archive) {
 }
 
 void SkinScreen::Render(cairo_t* context, int width, int height) {
+    m_drawnWidth = width;
+    m_drawnHeight = height;
     if (!m_dashboard) {
         Error(u"Error loading dashboard file.");
         return;

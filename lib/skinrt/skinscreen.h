@@ -40,6 +40,8 @@ public:
 
     // Draws the dashboard at width x height; without one, "Error loading dashboard file." is raised.
     void Render(cairo_t* context, int width, int height);
+    // Whether the last Render was at this size (the dashboard's layer caches are then built for it).
+    bool IsDrawnAt(int width, int height) const { return m_drawnWidth == width && m_drawnHeight == height; }
     // The dashboard pulls its data values.
     void UpdateValues();
     // The dashboard pulls its data values and shows them at once, without gliding from the values
@@ -95,4 +97,6 @@ private:
     bool m_prerenderingDisabled = false;
     PArrayPtr m_objects;  // owned SkinObject*
     PString m_sectionName;
+    int m_drawnWidth = -1;  // the size of the last Render
+    int m_drawnHeight = -1;
 };

@@ -532,10 +532,8 @@ void SkinSet::Render(cairo_t* context, int width, int height) {
     if (!context) return;
     UpdateShownValues();
     if (m_prerenderNeeded || width != m_lastWidth || height != m_lastHeight) {
-        for (uint32_t i = 0; i < m_screens.GetCount(); ++i) {
-            SkinScreen* screen = GetScreen(i);
-            if (!screen->IsPrerenderingDisabled()) screen->Render(context, width, height);
-        }
+        // The screens are drawn ahead at this size later, one at a time (PrerenderNext), after this
+        // frame has shown what it shows.
         m_prerenderNeeded = false;
         m_lastWidth = width;
         m_lastHeight = height;
@@ -548,6 +546,26 @@ void SkinSet::Render(cairo_t* context, int width, int height) {
         cairo_paint(context);
         cairo_restore(context);
     }
+}
+
+SkinScreen* SkinSet::NextPrerenderScreen() const {
+    if (m_prerenderNeeded || m_lastWidth <= 0 || m_lastHeight <= 0) return nullptr;
+    for (uint32_t i = 0; i < m_screens.GetCount(); ++i) {
+        SkinScreen* screen = GetScreen(i);
+        if (!screen->IsPrerenderingDisabled() && !screen->IsDrawnAt(m_lastWidth, m_lastHeight)) return screen;
+    }
+    return nullptr;
+}
+
+bool SkinSet::HasPrerenderWork() const { return NextPrerenderScreen() != nullptr; }
+
+bool SkinSet::PrerenderNext(cairo_t* context) {
+    SkinScreen* screen = context ? NextPrerenderScreen() : nullptr;
+    if (!screen) return false;
+    cairo_save(context);
+    screen->Render(context, m_lastWidth, m_lastHeight);
+    cairo_restore(context);
+    return true;
 }
 
 bool SkinSet::OnPointer(int kind, int width, int height, int x, int y) {

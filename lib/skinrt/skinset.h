@@ -135,6 +135,17 @@ public:
     // while the player was not showing screens is made once it is, and the glides of smoothed values
     // move on to the present, so that what is shown reaches what was set.
     void Render(cairo_t* context, int width, int height);
+    // Drawing ahead of time: after loading and after each change of the frame size, every list screen
+    // whose pre-rendering is not disabled is due to be drawn once at the size of the last frame, so that
+    // later switches and transitions find its layer caches built. Render draws only what it shows (a
+    // new size costs the first frame no more than that); the host draws the due screens one at a time
+    // with PrerenderNext when it has nothing else to do. A screen drawn at that size meanwhile (by a
+    // switch or a transition) is no longer due.
+    bool HasPrerenderWork() const;
+    // Draws the first due screen into the context at the size of the last frame; the caches are made
+    // like the context's target, and what is drawn there is not meant to be shown. False when none
+    // was due.
+    bool PrerenderNext(cairo_t* context);
     bool OnPointer(int kind, int width, int height, int x, int y);
     bool OnKey(int hotKey);
     void SwitchToScreen(SkinScreen* screen, const PString& transitionName);
@@ -176,6 +187,8 @@ private:
     bool SwitchToPlayableScreen(const PString& transitionName, bool wrap, int step);
     // The values step of Render.
     void UpdateShownValues();
+    // The first list screen due to be drawn ahead of time, or null.
+    SkinScreen* NextPrerenderScreen() const;
 
     PArchive* m_archive = nullptr;
     bool m_ownsArchive = false;

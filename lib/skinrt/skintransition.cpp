@@ -26,6 +26,17 @@ void SkinTransition::Prepare(int type, int durationMs, SkinScreen* from, SkinScr
 }
 
 void SkinTransition::RenderFrame(cairo_t* context, int width, int height) {
+    if (m_type == SKIN_TRANSITION_NONE) {
+        // Nothing to mix: the one frame of the switch shows the new screen itself, so that no frame
+        // between the two screens is left empty (or shows the background screen alone). No pictures
+        // are taken; the effect is started without them only to end at its first check.
+        if (m_pending) {
+            m_effect->Start(m_type, m_duration, nullptr, nullptr);
+            m_pending = false;
+        }
+        if (m_to) m_to->Render(context, width, height);
+        return;
+    }
     if (m_pending) {
         cairo_surface_t* from = RenderScreenToSurface(m_from, context, width, height);
         cairo_surface_t* to = RenderScreenToSurface(m_to, context, width, height);

@@ -23,7 +23,8 @@ public:
     int ParseType(const PString& name);
     // Remembers a transition to start on the next frame (the player passes 500 ms).
     void Prepare(int type, int durationMs, SkinScreen* from, SkinScreen* to);
-    // One frame: takes the pictures when the transition is pending, then draws the effect.
+    // One frame: takes the pictures when the transition is pending, then draws the effect. A switch
+    // without effect ("None") draws the screen switched to instead, on its single frame.
     void RenderFrame(cairo_t* context, int width, int height);
     // False while pending, else whether the effect's time is over.
     bool IsFinished();

@@ -152,6 +152,15 @@ try:
         geometry = xs.wait_until(lambda: "800x480" in xdo("getwindowgeometry", preview)) or \
             xdo("getwindowgeometry", preview)
         check(geometry is True, f"preview client size {geometry}")
+        # It opens centred on the 1600 x 1000 screen at that size (the toolkit's own frame geometry).
+        def preview_centre():
+            words = (app.ask("where window 10053") or [""])[0].split()
+            return tuple(int(v) for v in words) if len(words) == 2 and all(v.isdigit() for v in words) else None
+
+        def centred():
+            c = preview_centre()
+            return c is not None and abs(c[0] - 800) <= 20 and abs(c[1] - 500) <= 30
+        check(xs.wait_until(centred), f"preview frame centre {preview_centre()}, not the screen's (800, 500)")
         # The preview paints black until its first frame: wait for the frame.
         w, h, rows = session.pixels_until(preview, "preview.png",
                                           lambda w, h, rows: rows[h // 2][w // 2][:3] == RED)

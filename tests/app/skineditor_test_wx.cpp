@@ -7,6 +7,7 @@
 #include <wx/fileconf.h>
 #include <wx/filedlg.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textdlg.h>
@@ -641,6 +642,28 @@ TEST_F(SkinEditorTest, PreviewPlaysACopyAndTakesEachKeyStrokeOnce) {
     key(wxEVT_CHAR, 1, true);
     key(wxEVT_KEY_UP, 'A', true);
     EXPECT_EQ(current(), "C");
+}
+
+// The preview opens centred on the screen at the size it opens at (set after the frame is made), not at
+// the size it was made with; a large one keeps off the right and bottom edges.
+TEST_F(SkinEditorTest, PreviewOpensCentredAtItsSize) {
+    MakeFrame();
+    for (const wxSize client : {wxSize(800, 480), wxSize(1200, 700)}) {
+        SCOPED_TRACE(testing::Message() << client.x << " x " << client.y);
+        m_frame->GetSkinSet().SetAspectRatioX(client.x);
+        m_frame->GetSkinSet().SetAspectRatioY(client.y);
+        SkinPreviewFrame* preview = m_frame->OpenPreview();
+        ASSERT_TRUE(preview);
+        m_windows.push_back(preview);
+        ASSERT_TRUE(RunUntil([&] { return preview->IsShownOnScreen(); }));
+        Settle(50);
+        EXPECT_EQ(preview->GetClientSize(), client);
+        const wxRect area = wxDisplay(wxDisplay::GetFromWindow(preview)).GetClientArea();
+        const wxRect rect = preview->GetScreenRect();
+        EXPECT_NEAR(rect.x + rect.width / 2.0, area.x + area.width / 2.0, 2.0);
+        EXPECT_NEAR(rect.y + rect.height / 2.0, area.y + area.height / 2.0, 2.0);
+        EXPECT_TRUE(area.Contains(rect)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    }
 }
 
 // A lost mouse capture cancels the gesture: the pressed button runs nothing, then or on a later release.

@@ -1,6 +1,7 @@
 // The skin set preview window driven with real input (the toolkit's input simulator sends X events):
 // key strokes whose modifier goes up first, a right click inside a left drag, a capture lost while a
-// button is held, and what the panel shows on the frames where the skin set draws nothing itself.
+// button is held, the first frame of each switch without effect, and what the panel shows where the
+// skin set draws nothing itself.
 #include <gtest/gtest.h>
 
 #include <wx/dcmemory.h>
@@ -253,21 +254,56 @@ TEST_F(SkinPreviewTest, HotKeyModifiersComeFromTheKeyDown) {
     }
 }
 
-// The panel is covered on every frame: a switch without effect draws nothing of its own, and a window
-// grown during a transition has parts the transition's pictures do not reach. Black shows there, never
-// the toolkit's window background.
+// A switch without effect shows the screen switched to on its very first frame: real N strokes cycle
+// Main, Second and Third, and the frame each stroke causes is read back from the window (the timer is
+// stopped, so that frame stays until the next stroke). None of them is black or half drawn.
+TEST_F(SkinPreviewTest, SwitchesWithoutEffectShowTheNewScreenOnTheirFirstFrame) {
+    m_panel->GetTimer().Stop();
+    MoveTo(50, 50);
+    const std::map<std::string, wxColour> colours = {{"Main", kRed}, {"Second", kGreen}, {"Third", kBlue}};
+    const char* order[] = {"Main", "Second", "Third"};
+    // The frame painted for a stroke, read back once the paint is over (the handler outlives the test
+    // body: it holds what it uses).
+    struct Sampler {
+        bool armed = false;
+        std::vector<wxImage> frames;
+    };
+    auto sampler = std::make_shared<Sampler>();
+    m_panel->Bind(wxEVT_PAINT, [this, sampler](wxPaintEvent& event) {
+        event.Skip();
+        if (!sampler->armed) return;
+        sampler->armed = false;
+        m_panel->CallAfter([this, sampler] { sampler->frames.push_back(Shot()); });
+    });
+    for (int stroke = 1; stroke <= 15; ++stroke) {
+        const std::string want = order[stroke % 3];
+        SCOPED_TRACE(testing::Message() << "stroke " << stroke << " to " << want);
+        const size_t count = sampler->frames.size();
+        sampler->armed = true;
+        m_sim.Char('n');
+        ASSERT_TRUE(RunUntil([&] { return sampler->frames.size() > count; }));
+        ASSERT_EQ(Current(), want);
+        const wxImage& shot = sampler->frames.back();
+        const wxColour c = colours.at(want);
+        const wxSize size = m_panel->GetClientSize();
+        for (const wxPoint p : {wxPoint(size.x / 2, size.y / 2), wxPoint(size.x - 20, size.y - 10), wxPoint(20, 80)})
+            EXPECT_EQ(wxColour(shot.GetRed(p.x, p.y), shot.GetGreen(p.x, p.y), shot.GetBlue(p.x, p.y)), c)
+                << p.x << "," << p.y;
+        // No black anywhere (the old screen is red, green or blue all over: it would show at the points).
+        long black = 0;
+        for (int y = 4; y < shot.GetHeight() - 4; ++y)
+            for (int x = 4; x < shot.GetWidth() - 4; ++x)
+                black += shot.GetRed(x, y) == 0 && shot.GetGreen(x, y) == 0 && shot.GetBlue(x, y) == 0;
+        EXPECT_EQ(black, 0);
+    }
+}
+
+// A window grown during a transition has parts the transition's pictures do not reach: black shows there,
+// never the toolkit's window background.
 TEST_F(SkinPreviewTest, FramesWithoutPicturesShowBlack) {
     m_panel->GetTimer().Stop();  // a frame stays on the screen until the next one this test causes
     MoveTo(50, 50);
-    // N on Main: the single frame of a switch without effect.
-    int paints = m_paints;
-    m_sim.Char('n');
-    ASSERT_TRUE(RunUntil([&] {
-        return m_paints > paints && Current() == "Second" && Set().GetPlayer().GetState() == SKIN_PLAYER_SHOWING;
-    }));
-    EXPECT_EQ(Foreign(Shot(), {}), 0) << "the frame of a switch without effect";
-    m_panel->Refresh();
-    EXPECT_TRUE(RunUntil([&] { return Pixel(200, 100) == kGreen; }));
+    int paints = 0;
 
     // S on Second starts a slide to Third at 400 x 200; the window grows before the next frame. A
     // transition that is over before the frame is read back (a very slow machine) proves nothing: again.
@@ -293,6 +329,37 @@ TEST_F(SkinPreviewTest, FramesWithoutPicturesShowBlack) {
                   *wxBLACK);
     }
     EXPECT_TRUE(seen);
+}
+
+// Enlarging the window draws the shown screen at the new size on its first frame; the screens not shown
+// are drawn at that size while the preview is idle (when drawn ahead of time) or when switched to.
+TEST_F(SkinPreviewTest, EnlargingDrawsTheShownScreenAndTheOthersWhenIdleOrShown) {
+    SkinScreen* second = Set().GetScreen(1);
+    SkinScreen* third = Set().GetScreen(2);
+    second->SetDisablePrerendering(false);  // Third stays drawn only when shown
+    const wxSize small = m_panel->GetClientSize();
+    ASSERT_TRUE(RunUntil([&] { return second->IsDrawnAt(small.x, small.y); }));
+    EXPECT_FALSE(third->IsDrawnAt(small.x, small.y));
+
+    m_frame->SetClientSize(560, 300);
+    ASSERT_TRUE(RunUntil([&] { return m_panel->GetClientSize().x > 500 && m_panel->GetClientSize().y > 270; }));
+    const wxSize large = m_panel->GetClientSize();
+    // Main at the new size: red into the far corner, and the button Go (5 % to 25 % each way) where only
+    // the larger picture puts it.
+    const wxPoint corner(large.x - 6, large.y - 6), button(large.x * 23 / 100, large.y * 23 / 100);
+    ASSERT_GT(button.x, small.x * 25 / 100);
+    EXPECT_TRUE(RunUntil([&] { return Pixel(corner.x, corner.y) == kRed && Pixel(button.x, button.y) == kUp; }))
+        << "the shown screen at " << large.x << " x " << large.y;
+    // Second is drawn at the new size while nothing else happens; Third is not, until it is shown.
+    EXPECT_TRUE(RunUntil([&] { return second->IsDrawnAt(large.x, large.y) && !Set().HasPrerenderWork(); }));
+    EXPECT_FALSE(third->IsDrawnAt(large.x, large.y));
+
+    MoveTo(50, 50);
+    m_sim.Char('n');
+    EXPECT_TRUE(RunUntil([&] { return Current() == "Second" && Pixel(corner.x, corner.y) == kGreen; }));
+    m_sim.Char('n');
+    EXPECT_TRUE(RunUntil([&] { return Current() == "Third" && Pixel(corner.x, corner.y) == kBlue; }));
+    EXPECT_TRUE(third->IsDrawnAt(large.x, large.y));
 }
 
 // A right click during a left drag keeps the capture: the left release outside the window ends the

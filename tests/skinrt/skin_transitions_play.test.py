@@ -180,13 +180,14 @@ for effect in ("RoundShutter", "SquareShutter"):
     rows = frames.get("t501.png")
     check(rows is not None and rows[0][0] == BLUE, f"{effect}: the whole second screen after the transition")
 
-# None: the one frame of the switch shows neither picture (no background screen: the black frame), and the
-# transition is over at once.
+# None: the one frame of the switch already shows the second screen whole, and the transition is over at
+# once.
 out, frames = play(skin_set("none", "none"), switch_script([0, 1]))
 check(out == ["1", "2", "1", "1", "Second", "end"], f"None: output {out}")
-check(frames.get("t0.png", [[None]])[0][0] == BLACK and frames.get("t0.png", [[None] * W] * H)[50][100] == BLACK,
-      "None: the switching frame is black")
-check(frames.get("t1.png", [[None]])[0][0] == BLUE, "None: the second screen on the next frame")
+for name in ("t0.png", "t1.png"):
+    rows = frames.get(name)
+    check(rows is not None and all(rows[y][x] == BLUE for x, y in ((0, 0), (100, 50), (199, 99))),
+          f"None: the second screen on {name}")
 
 # A missing or unknown name: the switch happens at once, the error screen shows the message.
 for effect, message in ((None, "Unknown animation type: "), ("Wobble", "Unknown animation type: Wobble")):

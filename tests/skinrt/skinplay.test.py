@@ -81,17 +81,16 @@ check(out[9] == "5", f"user-value slider at the middle: {out[9]}")
 check(out[10:] == ["end"], f"no errors: {out[10:]}")
 
 # A switch by the next-screen target (lower case), then a switch with an unknown effect shows the error
-# screen at once; Enter (its hot key) dismisses it; the hidden S3 is skipped. A frame comes first: the
-# first frame's pre-render pass draws every list screen, which the None transition's empty frame
-# would let show.
+# screen at once; Enter (its hot key) dismisses it; the hidden S3 is skipped. The None switch's own frame
+# already shows S2 (under the foreground strip).
 out = play(skin, [f"frame {frame('before')}", "down 50 50", "up 50 50", "state", "current",
                   f"frame {frame('none')}", "state",
                   f"frame {frame('s2')}",
                   "down 50 50", "up 50 50", "state", "current", "errors", f"frame {frame('err')}", "state",
                   "key Enter", "errors", "frame " + frame("last_error"), f"frame {frame('back')}", "state"], W, H)
 check(out[:3] == ["2", "S2", "1"], f"switch with None: {out[:3]}")
-check(pixel(frame("none"), 100, 50)[:3] == (0, 0, 0) and pixel(frame("s2"), 100, 50)[:3] == GREEN,
-      "the None transition's frame draws neither screen, the next one shows S2")
+check(pixel(frame("none"), 100, 50)[:3] == GREEN and pixel(frame("none"), 100, 5)[:3] == WHITE and
+      pixel(frame("s2"), 100, 50)[:3] == GREEN, "the None transition's frame already shows S2")
 check(out[3:7] == ["3", "S1", "Unknown animation type: Bogus", "end"], f"unknown effect: {out[3:7]}")
 check(pixel(frame("err"), 100, 80)[2] > 150 and pixel(frame("err"), 100, 50)[:3] not in (RED, GREEN),
       f"error screen with its OK button: {pixel(frame('err'), 100, 80)}")
@@ -233,5 +232,29 @@ out = transition_frames("SquareShutter", [167])
 rows = pixels(frame("SquareShutter167"))[2]
 check(all(rows[y][x][:3] == (0, 0, 0) for x, y in ((0, 0), (50, 25), (150, 75), (199, 99), (100, 10), (10, 50),
                                                    (97, 50), (103, 50))), "SquareShutter closed at its middle")
+
+# ---- Switches without effect over a background screen ----
+
+# Every frame drawn right after a None switch shows the screen switched to over the background, never the
+# background alone; two switches before one frame show the later screen. Screens are drawn without their
+# dashboard background here (a background screen lies under them), so only their middle square is theirs.
+keys = ["Object=N", "Object=P", *obj("N", "n", "None", "HotKey=N", "ObjectAction=SwitchScreen",
+                                     "ActionTarget=$SPECIAL_TARGET_NEXT_SCREEN$", "TransitionEffect=None"),
+        *obj("P", "p", "None", "HotKey=P", "ObjectAction=SwitchScreen",
+             "ActionTarget=$SPECIAL_TARGET_PREVIOUS_SCREEN$", "TransitionEffect=None")]
+colours = {"A": RED, "B": GREEN, "C": YELLOW}
+bg = simple_skin("nonebg.qvxs", [(sid, keys, dashboard(rect(50, 50, 40, 40, c))) for sid, c in colours.items()],
+                 background=("Back", [], solid(BLUE)))
+presses = ["N", "N", "N", "P", "P", "N N", "P P", "N", "N", "N"]
+script = [f"frame {frame('bg0')}"]
+for i, keys_pressed in enumerate(presses):
+    script += [f"key {k}" for k in keys_pressed.split()] + [f"frame {frame(f'bg{i + 1}')}", "state", "current"]
+out = play(bg, script + ["errors"], W, H)
+check(out[-1:] == ["end"] and len(out) == 2 * len(presses) + 1, f"None switches over a background: {out}")
+for i in range(len(presses)):
+    shown = out[2 * i + 1] if 2 * i + 1 < len(out) else ""
+    centre, corner = pixel(frame(f"bg{i + 1}"), 100, 50)[:3], pixel(frame(f"bg{i + 1}"), 5, 5)[:3]
+    check(out[2 * i] == "1" and centre == colours.get(shown) and corner == BLUE,
+          f"frame after switch {i + 1} ({presses[i]}) to {shown}: state {out[2 * i]}, centre {centre}, corner {corner}")
 
 finish()

@@ -138,6 +138,70 @@ struct Frame {
     }
 };
 
+// A frame at a new size draws only what it shows; the other list screens (pre-rendering not disabled)
+// are due at that size and drawn one per PrerenderNext, unless a switch or a transition drew them first.
+TEST(SkinSetPrerender, ANewSizeDrawsWhatIsShownAndTheRestOneAtATime) {
+    SkinSet set;
+    SkinLayout layout;
+    layout.ids = {"A", "B", "C", "D"};
+    layout.screenLines = {{}, {}, {}, {"DisablePrerendering=1"}};
+    layout.masterLines = {"MainScreen=A"};
+    ASSERT_TRUE(LoadSkin(set, layout));
+    Frame frame;
+    auto drawn = [&](int w, int h) {
+        std::string out;
+        for (uint32_t i = 0; i < set.GetScreenCount(); ++i)
+            if (set.GetScreen(i)->IsDrawnAt(w, h)) out += Id(set.GetScreen(i));
+        return out;
+    };
+    EXPECT_FALSE(set.HasPrerenderWork()) << "no frame yet, no size";
+    EXPECT_FALSE(set.PrerenderNext(frame.cr));
+
+    set.Render(frame.cr, 64, 32);
+    EXPECT_EQ(drawn(64, 32), "A");
+    EXPECT_TRUE(set.HasPrerenderWork());
+    EXPECT_TRUE(set.PrerenderNext(frame.cr));
+    EXPECT_EQ(drawn(64, 32), "AB");
+    EXPECT_TRUE(set.PrerenderNext(frame.cr));
+    EXPECT_EQ(drawn(64, 32), "ABC");
+    EXPECT_FALSE(set.HasPrerenderWork()) << "D has pre-rendering disabled";
+    EXPECT_FALSE(set.PrerenderNext(frame.cr));
+
+    // A smaller frame: the switch to C draws C at once; B is left to do.
+    set.Render(frame.cr, 48, 24);
+    EXPECT_EQ(drawn(48, 24), "A");
+    ASSERT_TRUE(set.SwitchToScreenById(u"C", u"None"));
+    set.Render(frame.cr, 48, 24);
+    EXPECT_EQ(drawn(48, 24), "AC");
+    EXPECT_TRUE(set.PrerenderNext(frame.cr));
+    EXPECT_EQ(drawn(48, 24), "ABC");
+    EXPECT_FALSE(set.HasPrerenderWork());
+
+    // Back to 64 x 32: a transition's pictures draw both of its screens; D, switched to, is drawn by its frame.
+    PSetTestClock(5000);
+    set.Render(frame.cr, 64, 32);
+    ASSERT_TRUE(set.SwitchToScreenById(u"B", u"CrossFade"));
+    set.Render(frame.cr, 64, 32);
+    EXPECT_EQ(drawn(64, 32), "BC");
+    PSetTestClock(6000);
+    set.Render(frame.cr, 64, 32);
+    ASSERT_TRUE(set.SwitchToScreenById(u"D", u"None"));
+    set.Render(frame.cr, 64, 32);
+    EXPECT_EQ(drawn(64, 32), "BCD");
+    PClearTestClock();
+    EXPECT_TRUE(set.PrerenderNext(frame.cr));
+    EXPECT_EQ(drawn(64, 32), "ABCD");
+    EXPECT_FALSE(set.HasPrerenderWork());
+
+    // Loading again starts over: nothing is due until a frame gives the size.
+    ASSERT_TRUE(LoadSkin(set, layout));
+    EXPECT_FALSE(set.HasPrerenderWork());
+    set.Render(frame.cr, 64, 32);
+    EXPECT_EQ(drawn(64, 32), "A");
+    EXPECT_TRUE(set.HasPrerenderWork());
+    EXPECT_EQ(set.GetErrorCount(), 0u);
+}
+
 TEST(SkinSetLife, ClearEndsTheCaptureAndTheTransition) {
     for (int variant = 0; variant < 3; ++variant) {
         SCOPED_TRACE(variant);
