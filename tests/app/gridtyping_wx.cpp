@@ -91,10 +91,40 @@ std::string PathDocument() {
     return editor_fixtures::Document(editor_fixtures::Layer("Background", path));
 }
 
+// A list editor dialog of type D opened modally: notes how many lines it shows and cancels.
+template <class D>
+class ExpectListEditor : public wxExpectModalBase<D, ExpectListEditor<D>> {
+public:
+    explicit ExpectListEditor(unsigned* lines) : m_lines(lines) {}
+
+protected:
+    int OnInvoked(D* dialog) const override {
+        *m_lines = dialog->GetListBox()->GetCount();
+        return wxID_CANCEL;
+    }
+
+private:
+    unsigned* m_lines;
+};
+
+// Runs the clicks and waits until they opened a list editor dialog of type D (noting its lines).
+template <class D>
+bool ClickExpecting(const std::function<void()>& clicks, unsigned* lines) {
+    bool shown = false;
+    wxTEST_DIALOG(
+        {
+            clicks();
+            shown = RunUntil([&] { return *lines != 0; }, 20000);
+        },
+        ExpectListEditor<D>(lines));
+    return shown;
+}
+
 class GridTyping : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
+        InstallPropertyEditors();
         frame = OpenEditor();
         ASSERT_NE(frame, nullptr);
         const std::string file = Path("path.qvx");
@@ -183,6 +213,43 @@ TEST_F(GridTyping, PathCellKeepsItemsOfUnknownTypes) {
               "move_to(150, 20);  unknown_9(1, 2, 3, 4);  line_to(30, 40);  unknown_0();  close_path();");
 }
 
+// In a window shorter than the grid, the "..." button of a list or point cell lies clear of the grid's
+// vertical scroll bar (measured with the pointer on the button, where an overlay bar widens), and a
+// click on its centre opens the list editor, also in a row that the scrolled grid shows cut.
+TEST_F(GridTyping, CellButtonsClearOfTheScrollBar) {
+    properties->SetSize(100, 20, 420, 300);
+    ASSERT_TRUE(RunUntil([&] { return grid->GetClientSize().y <= 300; }, 10000));
+    ASSERT_GT(grid->GetVirtualSize().y, 300);
+    GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(grid->m_widget));
+    ASSERT_NE(bar, nullptr);
+    for (const char* name : {"Brush_GradientPoint1", "Path_Path"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(OpenCell(name), nullptr);
+        EXPECT_GT(grid->GetViewStart().y, 0);
+        wxWindow* button = grid->GetEditorControlSecondary();
+        ASSERT_NE(button, nullptr);
+        const wxRect r = button->GetRect();
+        const wxPoint centre = grid->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+        MoveTo(sim, centre);
+        DrainX();
+        ASSERT_TRUE(gtk_widget_get_mapped(bar));
+        GtkAllocation area;
+        gtk_widget_get_allocation(bar, &area);
+        int x = 0, y = 0;
+        ASSERT_TRUE(gtk_widget_translate_coordinates(bar, grid->m_wxwindow, 0, 0, &x, &y));
+        const wxRect barRect(x, y, area.width, area.height);
+        EXPECT_FALSE(barRect.Intersects(r)) << "bar " << barRect.x << "+" << barRect.width << ", button " << r.x
+                                            << "+" << r.width;
+        if (std::string(name) != "Path_Path") continue;
+        // The row is cut at the top of the grid: the press that focuses the button must not scroll it
+        // away from under the pointer before the release.
+        EXPECT_LT(r.y, 0);
+        unsigned lines = 0;
+        EXPECT_TRUE(ClickExpecting<PathEditorDialog>([&] { sim.MouseClick(); }, &lines));
+        EXPECT_EQ(lines, 5u);
+    }
+}
+
 // A whole-number entry refuses a text that is not a whole number with the grid's own message box and
 // changes nothing; a whole number is taken, and the grid then shows what the object kept of it.
 TEST_F(GridTyping, WholeNumbersAreRefusedOrShownAsKept) {
@@ -223,35 +290,6 @@ TEST_F(GridTyping, WholeNumbersAreRefusedOrShownAsKept) {
             EXPECT_EQ(Str(cell->GetValue()), std::to_string(c.kept)) << c.typed;
         }
     }
-}
-
-// A list editor dialog of type D opened modally: notes how many lines it shows and cancels.
-template <class D>
-class ExpectListEditor : public wxExpectModalBase<D, ExpectListEditor<D>> {
-public:
-    explicit ExpectListEditor(unsigned* lines) : m_lines(lines) {}
-
-protected:
-    int OnInvoked(D* dialog) const override {
-        *m_lines = dialog->GetListBox()->GetCount();
-        return wxID_CANCEL;
-    }
-
-private:
-    unsigned* m_lines;
-};
-
-// Runs the clicks and waits until they opened a list editor dialog of type D (noting its lines).
-template <class D>
-bool ClickExpecting(const std::function<void()>& clicks, unsigned* lines) {
-    bool shown = false;
-    wxTEST_DIALOG(
-        {
-            clicks();
-            shown = RunUntil([&] { return *lines != 0; }, 20000);
-        },
-        ExpectListEditor<D>(lines));
-    return shown;
 }
 
 const uint32_t kLongList = 10000;
