@@ -1,5 +1,6 @@
 #include "dashobjectproperties.h"
 
+#include <gtk/gtk.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/sizer.h>
 
@@ -8,6 +9,21 @@
 #include "quorvi/ymbraproperties.h"
 #include "quorvi/yobject.h"
 #include "toolwindowclose.h"
+
+namespace {
+
+// The grid places its cells' controls (the text field, the "..." button) itself. The scrolled
+// window's habit of scrolling a child into full view when it takes the focus would move the button
+// of a half-shown row away from under the pointer between the press and the release of the click
+// that focused it, and the click would be lost.
+class ObjectGrid : public wxPropertyGrid {
+public:
+    using wxPropertyGrid::wxPropertyGrid;
+
+    bool ShouldScrollToChildOnFocus(wxWindow*) override { return false; }
+};
+
+}  // namespace
 
 wxIMPLEMENT_CLASS(DashObjectProperties, wxFrame);
 
@@ -38,10 +54,15 @@ bool DashObjectProperties::Create(wxWindow* parent, wxWindowID id, const wxStrin
 void DashObjectProperties::CreateControls() {
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    m_grid = new wxPropertyGrid(this, ID_DASHOBJECTPROPERTIES_GRID, wxDefaultPosition, wxSize(200, 250),
+    m_grid = new ObjectGrid(this, ID_DASHOBJECTPROPERTIES_GRID, wxDefaultPosition, wxSize(200, 250),
                                 wxSUNKEN_BORDER | wxTAB_TRAVERSAL | wxPG_TOOLTIPS | wxPG_BOLD_MODIFIED,
                                 wxS("wxPropertyGrid"));
     sizer->Add(m_grid, 1, wxEXPAND, 5);
+    // GTK's overlay scroll bar lies over the right edge of the grid, where the "..." buttons of the
+    // cells are, and takes their clicks once the pointer comes near: the bar gets room of its own,
+    // and the cells end beside it.
+    if (GTK_IS_SCROLLED_WINDOW(m_grid->m_widget))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(m_grid->m_widget), FALSE);
     // Enter starts editing the selected entry; Tab and Shift+Tab move between entries.
     m_grid->AddActionTrigger(wxPG_ACTION_EDIT, WXK_RETURN);
     m_grid->DedicateKey(WXK_RETURN);

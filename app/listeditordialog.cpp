@@ -1,5 +1,10 @@
 #include "listeditordialog.h"
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cstddef>
+
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/statline.h>
@@ -12,25 +17,43 @@ namespace {
 
 // The list box seen as the lines of a list editor. GTK selects a neighbouring row when a row is
 // deleted; the rules set the selection explicitly after every deletion.
+//
+// GTK measures the text of every row of a list box to lay it out, which takes about a third of a
+// second for 10,000 lines: the rows here all have the height of one line of text, and the column is
+// as wide as the widest line, found among the longest ones and grown when a line is added or changed.
 class ListBoxLines : public ListEditorLines {
 public:
-    explicit ListBoxLines(wxListBox* box) : m_box(box) {}
+    explicit ListBoxLines(wxListBox* box) : m_box(box), m_column(nullptr), m_columnWidth(0) {
+        GtkTreeView* view = GTK_TREE_VIEW(m_box->m_treeview);
+        m_column = view ? gtk_tree_view_get_column(view, 0) : nullptr;
+        if (!m_column || gtk_tree_view_get_n_columns(view) != 1) {
+            m_column = nullptr;
+            return;
+        }
+        gtk_tree_view_column_set_sizing(m_column, GTK_TREE_VIEW_COLUMN_FIXED);
+        gtk_tree_view_set_fixed_height_mode(view, TRUE);
+        FitColumn(std::vector<wxString>{wxS("0")});
+    }
 
     int GetCount() const override { return static_cast<int>(m_box->GetCount()); }
     wxString GetLine(int index) const override {
         return index >= 0 && index < GetCount() ? m_box->GetString(static_cast<unsigned>(index)) : wxString();
     }
     void SetLine(int index, const wxString& text) override {
-        if (index >= 0 && index < GetCount()) m_box->SetString(static_cast<unsigned>(index), text);
+        if (index < 0 || index >= GetCount()) return;
+        FitColumn(std::vector<wxString>{text});
+        m_box->SetString(static_cast<unsigned>(index), text);
     }
     void InsertLine(int index, const wxString& text) override {
         if (index < 0 || index > GetCount()) return;
+        FitColumn(std::vector<wxString>{text});
         if (index == GetCount())
             m_box->Append(text);
         else
             m_box->Insert(text, static_cast<unsigned>(index));
     }
     void AppendLines(const std::vector<wxString>& lines) override {
+        FitColumn(Longest(lines));
         // One call while frozen: a line at a time costs time that grows with the square of the lines.
         m_box->Freeze();
         m_box->Append(lines);
@@ -48,7 +71,35 @@ public:
     }
 
 private:
+    // The lines with the most characters (at most 64 of them): the widest line is among them, give or
+    // take the width of a character, which FitColumn adds.
+    static std::vector<wxString> Longest(const std::vector<wxString>& lines) {
+        std::vector<const wxString*> order;
+        order.reserve(lines.size());
+        for (const wxString& line : lines) order.push_back(&line);
+        const size_t keep = std::min<size_t>(order.size(), 64);
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(keep), order.end(),
+                          [](const wxString* a, const wxString* b) { return a->length() > b->length(); });
+        std::vector<wxString> longest;
+        for (size_t i = 0; i < keep; ++i) longest.push_back(*order[i]);
+        return longest;
+    }
+
+    // Widens the column so that each of the lines shows in full.
+    void FitColumn(const std::vector<wxString>& lines) {
+        if (!m_column) return;
+        int widest = 0;
+        for (const wxString& line : lines) widest = std::max(widest, m_box->GetTextExtent(line).x);
+        // Room for the cell's padding and one more character.
+        const int width = widest + m_box->GetTextExtent(wxS("00")).x + 8;
+        if (width <= m_columnWidth) return;
+        m_columnWidth = width;
+        gtk_tree_view_column_set_fixed_width(m_column, width);
+    }
+
     wxListBox* m_box;
+    GtkTreeViewColumn* m_column;
+    int m_columnWidth;
 };
 
 }  // namespace

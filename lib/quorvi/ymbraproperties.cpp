@@ -10,6 +10,7 @@
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
+#include <wx/weakref.h>
 #include <wx/xlocale.h>
 
 #include "base/numtext.h"
@@ -484,14 +485,84 @@ bool EditListOnButton(wxPGProperty* property, wxPropertyGrid* propgrid, wxEvent&
     return true;
 }
 
+// The cell editor of the three lists: the toolkit's text field with the button, except for a list
+// whose text is longer than the cell may hold (YmbraPrecisionListProperty::FitsTheCellEditor). GTK
+// takes seconds to size a one-line field holding such a text, each time the cell opens and closes, and
+// keeps only the first 64 KiB of it: such a list shows its text in the cell, drawn by the grid, with
+// the button alone, which opens the list editor. Nothing is ever read back from a field holding a list
+// that has grown too long meanwhile; the cell is made again without it.
+class ListCellEditor : public wxPGTextCtrlAndButtonEditor {
+public:
+    wxString GetName() const override { return wxS("YmbraListCell"); }
+
+    wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* property, const wxPoint& pos,
+                                  const wxSize& size) const override {
+        if (Fits(property)) return wxPGTextCtrlAndButtonEditor::CreateControls(grid, property, pos, size);
+        wxWindow* button = nullptr;
+        grid->GenerateEditorTextCtrlAndButton(pos, size, &button, 1, property);
+        return wxPGWindowList(nullptr, button);
+    }
+
+    void UpdateControl(wxPGProperty* property, wxWindow* ctrl) const override {
+        if (Fits(property)) {
+            wxPGTextCtrlAndButtonEditor::UpdateControl(property, ctrl);
+            return;
+        }
+        // The list grew too long while its field was open (the list editor's result): the field is
+        // left as it is and hidden, and the cell made again once the event that changed the value has
+        // ended (its button may be the sender).
+        if (ctrl) ctrl->Hide();
+        wxPropertyGrid* grid = property->GetGrid();
+        if (!grid) return;
+        wxWeakRef<wxPropertyGrid> alive(grid);
+        grid->CallAfter([alive, property] {
+            if (!alive || alive->GetSelection() != property || Fits(property)) return;
+            if (alive->GetEditorControl()) alive->RefreshProperty(property);
+        });
+    }
+
+    bool GetValueFromControl(wxVariant& variant, wxPGProperty* property, wxWindow* ctrl) const override {
+        if (!Fits(property)) return false;
+        return wxPGTextCtrlAndButtonEditor::GetValueFromControl(variant, property, ctrl);
+    }
+
+private:
+    static bool Fits(const wxPGProperty* property) {
+        const auto* list = dynamic_cast<const YmbraPrecisionListProperty*>(property);
+        return !list || list->FitsTheCellEditor();
+    }
+};
+
+const wxPGEditor* TheListCellEditor() {
+    // The grid's editor registry owns it.
+    static wxPGEditor* const editor = wxPropertyGrid::RegisterEditorClass(new ListCellEditor);
+    return editor;
+}
+
 }  // namespace
 
 // ---- YmbraPrecisionListProperty ----
 
 YmbraPrecisionListProperty::YmbraPrecisionListProperty(const wxString& label, const wxString& name)
-    : wxPGProperty(label, name), m_precision(-1) {}
+    : wxPGProperty(label, name), m_precision(-1), m_fitsCell(true) {}
 
-void YmbraPrecisionListProperty::OnSetValue() { BuildDisplayText(m_display, m_precision, true); }
+void YmbraPrecisionListProperty::OnSetValue() { UpdateDisplay(); }
+
+void YmbraPrecisionListProperty::UpdateDisplay() {
+    BuildDisplayText(m_display, m_precision, true);
+    m_fitsCell = m_display.length() <= kLongestCellText;
+    ShortenForDisplay(m_display);
+}
+
+void YmbraPrecisionListProperty::ShortenForDisplay(wxString& text) {
+    if (text.length() <= kLongestCellText) return;
+    // At the gap between two items, so that no item shows cut.
+    size_t end = text.rfind(wxS("  "), kShownTextOfLongList);
+    if (end == wxString::npos || end == 0) end = kShownTextOfLongList;
+    text.erase(end);
+    text += wxS("  ");
+    text += wxUniChar(0x2026);
+}
 
 wxString YmbraPrecisionListProperty::ValueToString(wxVariant& value, int argFlags) const {
     wxString text;
@@ -499,15 +570,20 @@ wxString YmbraPrecisionListProperty::ValueToString(wxVariant& value, int argFlag
         BuildDisplayText(text, -1, false);
         return text;
     }
-    if (value.GetData() == m_value.GetData()) return m_display;
+    // The text to edit is always the whole list; the text shown is cut when it is long.
+    const bool whole = (argFlags & wxPG_EDITABLE_VALUE) != 0;
+    if (value.GetData() == m_value.GetData() && (m_fitsCell || !whole)) return m_display;
     BuildDisplayText(text, m_precision, true);
+    if (!whole) ShortenForDisplay(text);
     return text;
 }
+
+bool YmbraPrecisionListProperty::FitsTheCellEditor() const { return m_fitsCell; }
 
 bool YmbraPrecisionListProperty::DoSetAttribute(const wxString& name, wxVariant& value) {
     if (name != wxPG_FLOAT_PRECISION) return false;
     m_precision = static_cast<int>(value.GetLong());
-    BuildDisplayText(m_display, m_precision, true);
+    UpdateDisplay();
     return true;
 }
 
@@ -527,7 +603,9 @@ wxString YmbraNumberListProperty::ValueToString(wxVariant& value, int argFlags) 
 
 // ---- wxArrayPGPointProperty ----
 
-wxPG_IMPLEMENT_PROPERTY_CLASS(wxArrayPGPointProperty, wxPGProperty, TextCtrlAndButton)
+wxIMPLEMENT_DYNAMIC_CLASS(wxArrayPGPointProperty, wxPGProperty);
+
+const wxPGEditor* wxArrayPGPointProperty::DoGetEditorClass() const { return TheListCellEditor(); }
 
 wxArrayPGPointProperty::wxArrayPGPointProperty(const wxString& label, const wxString& name,
                                                const wxArrayPGPoint& value)
@@ -568,7 +646,9 @@ bool wxArrayPGPointProperty::OnEvent(wxPropertyGrid* propgrid, wxWindow* /*prima
 
 // ---- YmbraPathStructArrayProperty ----
 
-wxPG_IMPLEMENT_PROPERTY_CLASS(YmbraPathStructArrayProperty, wxPGProperty, TextCtrlAndButton)
+wxIMPLEMENT_DYNAMIC_CLASS(YmbraPathStructArrayProperty, wxPGProperty);
+
+const wxPGEditor* YmbraPathStructArrayProperty::DoGetEditorClass() const { return TheListCellEditor(); }
 
 YmbraPathStructArrayProperty::YmbraPathStructArrayProperty(const wxString& label, const wxString& name,
                                                            const YmbraPathStructArray& value)
@@ -651,7 +731,9 @@ bool YmbraPathStructArrayProperty::OnEvent(wxPropertyGrid* propgrid, wxWindow* /
 
 // ---- YmbraColorStopArrayProperty ----
 
-wxPG_IMPLEMENT_PROPERTY_CLASS(YmbraColorStopArrayProperty, wxPGProperty, TextCtrlAndButton)
+wxIMPLEMENT_DYNAMIC_CLASS(YmbraColorStopArrayProperty, wxPGProperty);
+
+const wxPGEditor* YmbraColorStopArrayProperty::DoGetEditorClass() const { return TheListCellEditor(); }
 
 YmbraColorStopArrayProperty::YmbraColorStopArrayProperty(const wxString& label, const wxString& name,
                                                          const YmbraColorStopArray& value)

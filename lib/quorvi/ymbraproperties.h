@@ -116,6 +116,12 @@ public:
 // The numbers of the first three use DoubleToString at the "Precision" attribute (-1: six decimals,
 // trimmed). A typed text that does not parse leaves the value as it is and shows no message; one
 // that parses to the current list is no change.
+//
+// A list of the first three whose text is longer than kLongestCellText characters is edited in its
+// list editor only: its cell has the button and no text field (the toolkit takes seconds to lay out a
+// very long text, and its one-line field keeps only 64 KiB). The grid then shows the list's first items,
+// about kShownTextOfLongList characters, followed by two blanks and an ellipsis (U+2026); the text to edit
+// (wxPG_EDITABLE_VALUE) and the full value (wxPG_FULL_VALUE) stay whole.
 
 // The base of the three lists whose numbers follow the "Precision" attribute: it keeps the display
 // text and answers for the value's text; each list builds its own text, parses it and edits it.
@@ -128,11 +134,24 @@ public:
     bool DoSetAttribute(const wxString& name, wxVariant& value) override;
     virtual void BuildDisplayText(wxString& target, int precision, bool trimZeros) const = 0;
 
+    // The longest text that the cell edits in a text field; a longer one gets the button alone.
+    static const size_t kLongestCellText = 4096;
+    // About how much of a longer one the grid shows.
+    static const size_t kShownTextOfLongList = 512;
+    // Whether the list's text is short enough to be edited in the cell's text field.
+    bool FitsTheCellEditor() const;
+
 protected:
     YmbraPrecisionListProperty(const wxString& label, const wxString& name);
 
+    // The text shown (m_display) and whether it is the whole list, from the value.
+    void UpdateDisplay();
+    // Cuts a text longer than kLongestCellText after the last item that ends within the shown length.
+    static void ShortenForDisplay(wxString& text);
+
     wxString m_display;
     int m_precision;
+    bool m_fitsCell;
 };
 
 class wxArrayPGPointProperty : public YmbraPrecisionListProperty {

@@ -1,6 +1,8 @@
 // Values typed with real keys: into the cells of the layout editor's property grid (a path keeps its
 // items of unknown types, a whole-number entry refuses what is not a whole number, the grid shows what
 // the object kept) and into the colour stop editor (an offset beyond the range of numbers is refused).
+// Lists of 10,000 entries clicked in the grid: their cells open and close without a text field, and
+// their button takes a click made right after the click that opened the cell.
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 #include <wx/listbox.h>
@@ -8,15 +10,21 @@
 #include <wx/uiaction.h>
 
 #include <fstream>
+#include <functional>
 
+#include "arraypointdoubleeditordialog.h"
 #include "colorstopeditordialog.h"
 #include "editor_fixtures.h"
 #include "editor_test_util.h"
 #include "listtextforms.h"
+#include "patheditordialog.h"
 #include "propertyeditors.h"
 #include "quorvi/grid_test_util.h"
+#include "quorvi/yboard.h"
 #include "quorvi/ypath.h"
 #include "quorvi/ypen.h"
+#include "quorvi/ypolygon.h"
+#include "quorvi/yxmlfile.h"
 
 using namespace editor_test;
 using editor_fixtures::Object;
@@ -83,10 +91,40 @@ std::string PathDocument() {
     return editor_fixtures::Document(editor_fixtures::Layer("Background", path));
 }
 
+// A list editor dialog of type D opened modally: notes how many lines it shows and cancels.
+template <class D>
+class ExpectListEditor : public wxExpectModalBase<D, ExpectListEditor<D>> {
+public:
+    explicit ExpectListEditor(unsigned* lines) : m_lines(lines) {}
+
+protected:
+    int OnInvoked(D* dialog) const override {
+        *m_lines = dialog->GetListBox()->GetCount();
+        return wxID_CANCEL;
+    }
+
+private:
+    unsigned* m_lines;
+};
+
+// Runs the clicks and waits until they opened a list editor dialog of type D (noting its lines).
+template <class D>
+bool ClickExpecting(const std::function<void()>& clicks, unsigned* lines) {
+    bool shown = false;
+    wxTEST_DIALOG(
+        {
+            clicks();
+            shown = RunUntil([&] { return *lines != 0; }, 20000);
+        },
+        ExpectListEditor<D>(lines));
+    return shown;
+}
+
 class GridTyping : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
+        InstallPropertyEditors();
         frame = OpenEditor();
         ASSERT_NE(frame, nullptr);
         const std::string file = Path("path.qvx");
@@ -175,6 +213,43 @@ TEST_F(GridTyping, PathCellKeepsItemsOfUnknownTypes) {
               "move_to(150, 20);  unknown_9(1, 2, 3, 4);  line_to(30, 40);  unknown_0();  close_path();");
 }
 
+// In a window shorter than the grid, the "..." button of a list or point cell lies clear of the grid's
+// vertical scroll bar (measured with the pointer on the button, where an overlay bar widens), and a
+// click on its centre opens the list editor, also in a row that the scrolled grid shows cut.
+TEST_F(GridTyping, CellButtonsClearOfTheScrollBar) {
+    properties->SetSize(100, 20, 420, 300);
+    ASSERT_TRUE(RunUntil([&] { return grid->GetClientSize().y <= 300; }, 10000));
+    ASSERT_GT(grid->GetVirtualSize().y, 300);
+    GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(grid->m_widget));
+    ASSERT_NE(bar, nullptr);
+    for (const char* name : {"Brush_GradientPoint1", "Path_Path"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(OpenCell(name), nullptr);
+        EXPECT_GT(grid->GetViewStart().y, 0);
+        wxWindow* button = grid->GetEditorControlSecondary();
+        ASSERT_NE(button, nullptr);
+        const wxRect r = button->GetRect();
+        const wxPoint centre = grid->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+        MoveTo(sim, centre);
+        DrainX();
+        ASSERT_TRUE(gtk_widget_get_mapped(bar));
+        GtkAllocation area;
+        gtk_widget_get_allocation(bar, &area);
+        int x = 0, y = 0;
+        ASSERT_TRUE(gtk_widget_translate_coordinates(bar, grid->m_wxwindow, 0, 0, &x, &y));
+        const wxRect barRect(x, y, area.width, area.height);
+        EXPECT_FALSE(barRect.Intersects(r)) << "bar " << barRect.x << "+" << barRect.width << ", button " << r.x
+                                            << "+" << r.width;
+        if (std::string(name) != "Path_Path") continue;
+        // The row is cut at the top of the grid: the press that focuses the button must not scroll it
+        // away from under the pointer before the release.
+        EXPECT_LT(r.y, 0);
+        unsigned lines = 0;
+        EXPECT_TRUE(ClickExpecting<PathEditorDialog>([&] { sim.MouseClick(); }, &lines));
+        EXPECT_EQ(lines, 5u);
+    }
+}
+
 // A whole-number entry refuses a text that is not a whole number with the grid's own message box and
 // changes nothing; a whole number is taken, and the grid then shows what the object kept of it.
 TEST_F(GridTyping, WholeNumbersAreRefusedOrShownAsKept) {
@@ -214,6 +289,146 @@ TEST_F(GridTyping, WholeNumbersAreRefusedOrShownAsKept) {
         if (grid->GetEditorControl() == cell) {
             EXPECT_EQ(Str(cell->GetValue()), std::to_string(c.kept)) << c.typed;
         }
+    }
+}
+
+const uint32_t kLongList = 10000;
+
+// A polygon of 10,000 points whose brush has 10,000 colour stops, and a path of 10,000 items.
+void WriteLongLists(const std::string& file) {
+    Ymbraboard board;
+    auto* polygon = new YmbraPolygon;
+    wxArrayPGPoint points;
+    YmbraColorStopArray stops;
+    for (uint32_t i = 0; i < kLongList; ++i) {
+        points.Add(PGPoint(i % 100 + 0.125, i * 0.01));
+        stops.Add(i * 100.0 / kLongList, PGColor(uint8_t(i), uint8_t(i * 7), uint8_t(i * 13), 255));
+    }
+    polygon->SetPoints(points);
+    polygon->GetBrush().SetStyle(YMBRA_BRUSH_GRADIENT);
+    polygon->GetBrush().SetColorStops(stops);
+    board.GetFirstChild()->AppendChild(polygon);
+    auto* path = new YmbraPath;
+    YmbraPathStructArray items;
+    wxArrayPGPoint one;
+    one.Add(PGPoint(1.5, 2.25));
+    for (uint32_t i = 0; i < kLongList; ++i) items.Add(YmbraPathStruct(i % 2 ? YMBRA_PATH_LINE : YMBRA_PATH_MOVE, one));
+    path->SetItems(items);
+    board.GetFirstChild()->AppendChild(path);
+    ASSERT_EQ(YmbraXmlFile().Save(Utf8ToWide(file.c_str()), &board), 0);
+}
+
+class LongLists : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        InstallPropertyEditors();
+        frame = OpenEditor();
+        ASSERT_NE(frame, nullptr);
+        const std::string file = Path("long.qvx");
+        WriteLongLists(file);
+        if (HasFatalFailure()) return;
+        bool opened = false;
+        wxTEST_DIALOG(opened = frame->DoOpen(), ExpectFile(file));
+        ASSERT_TRUE(opened);
+        properties = frame->GetObjectProperties();
+        grid = properties->GetGrid();
+        properties->Show();
+        // On the screen and tall enough for every entry of the polygon: nothing scrolls.
+        properties->SetSize(100, 20, 420, 1000);
+        ASSERT_TRUE(RunUntil([&] { return grid->IsShownOnScreen(); }, 10000));
+    }
+
+    void SelectObject(YmbraObject* object) {
+        DashObjectView* view = frame->GetObjectView();
+        for (const wxTreeItemId& item : PreOrder(view->GetTree()))
+            if (view->GetItemObject(item) == object) Select(view, item);
+        ASSERT_EQ(view->GetSelectedObject(), object);
+        ASSERT_TRUE(Activate(properties));
+        DrainX();
+    }
+
+    // Where a click into the entry's value cell goes, on the screen.
+    wxPoint CellPoint(wxPGProperty* property) {
+        grid->EnsureVisible(property);
+        DrainX();
+        const wxRect row = grid->GetPropertyRect(property, property);
+        return grid->ClientToScreen(
+            grid->CalcScrolledPosition(wxPoint(grid->GetSplitterPosition() + 12, row.y + row.height / 2)));
+    }
+
+    // Clicks into the entry's value cell and waits until the entry is selected.
+    bool ClickCell(wxPGProperty* property) {
+        MoveTo(sim, CellPoint(property));
+        sim.MouseClick();
+        return RunUntil([&] { return grid->GetSelection() == property; }, 10000);
+    }
+
+    DashEditFrame* frame = nullptr;
+    DashObjectProperties* properties = nullptr;
+    wxPropertyGrid* grid = nullptr;
+    wxUIActionSimulator sim;
+};
+
+// Each long list: its cell opens with the button and without a text field, shows the list's first
+// items, closes when another entry is clicked and leaves the list whole; the button, clicked right
+// after the click into the cell (before that click was handled), opens the list editor on every entry.
+TEST_F(LongLists, CellsOpenWithTheButtonAndTakeTheClick) {
+    YmbraObject* layer = frame->GetDashboard()->GetFirstChild();
+    auto* polygon = dynamic_cast<YmbraPolygon*>(layer->GetFirstChild());
+    auto* path = polygon ? dynamic_cast<YmbraPath*>(polygon->GetNextSibling()) : nullptr;
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(polygon->GetPoints().GetCount(), kLongList);
+    const struct {
+        YmbraObject* object;
+        const char* entry;
+        const char* shownStart;
+        std::function<uint32_t()> count;
+        bool (*clickExpecting)(const std::function<void()>& clicks, unsigned* lines);
+    } cases[] = {
+        {polygon, "Polygon_Points", "[0.125, 0]  [1.125, 0.01]  [2.125, 0.02]",
+         [&] { return polygon->GetPoints().GetCount(); }, &ClickExpecting<wxArrayPointDoubleEditorDialog>},
+        {path, "Path_Path", "move_to(1.5, 2.25);  line_to(1.5, 2.25);", [&] { return path->GetItems().GetCount(); },
+         &ClickExpecting<PathEditorDialog>},
+        {polygon, "Brush_GradientColorStops", "[0, (0, 0, 0), 255]  [0.01, (1, 7, 13), 255]",
+         [&] { return polygon->GetBrush().GetColorStops().GetCount(); }, &ClickExpecting<ColorStopEditorDialog>},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        SelectObject(c.object);
+        wxPGProperty* list = grid->GetPropertyByName(wxString::FromUTF8(c.entry));
+        wxPGProperty* other = grid->GetPropertyByName(wxS("Object_Id"));
+        ASSERT_TRUE(list && other);
+        EXPECT_EQ(Str(list->GetValueAsString()).rfind(c.shownStart, 0), 0u) << Str(list->GetValueAsString());
+        EXPECT_LT(list->GetValueAsString().length(), 1000u);
+
+        // Into the cell, then into another entry.
+        ASSERT_TRUE(ClickCell(list));
+        EXPECT_EQ(grid->GetEditorControl(), nullptr);
+        wxWindow* button = grid->GetEditorControlSecondary();
+        ASSERT_NE(button, nullptr);
+        // From where the grid put the button (its screen rectangle may lag until it is laid out).
+        const wxRect r = button->GetRect();
+        const wxPoint buttonCentre = grid->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+        ASSERT_TRUE(ClickCell(other));
+        EXPECT_EQ(c.count(), kLongList);
+        EXPECT_FALSE(frame->IsModified());
+
+        // Into the cell and at once onto the button the cell is about to show: both clicks reach the
+        // X server before the program handles the first.
+        const wxPoint cell = CellPoint(list);
+        MoveTo(sim, cell);
+        unsigned lines = 0;
+        EXPECT_TRUE(c.clickExpecting(
+            [&] {
+                sim.MouseClick();
+                sim.MouseMove(buttonCentre);
+                sim.MouseClick();
+            },
+            &lines));
+        EXPECT_EQ(lines, kLongList);
+        EXPECT_EQ(c.count(), kLongList);
+        ASSERT_TRUE(ClickCell(other));
     }
 }
 

@@ -536,3 +536,35 @@ TEST(ListEditorDialogs, PolygonPointsReachTheSavedFile) {
     EXPECT_EQ(read->GetPoints().Item(1)->y, 50);
     DashDelete(loaded);
 }
+
+// A dialog on 10,000 items lists every one; the list's column is as wide as its widest line (rows are
+// not measured one by one), and grows for a wider line added later.
+TEST(ListEditorDialogs, LongListShowsEveryLineInFull) {
+    Install install;
+    YmbraPathStructArray items;
+    for (int i = 0; i < 10000; ++i)
+        items.Add(i == 5000 ? Item(3, {{1234.125, -2345.5}, {3333.333, 4444.444}, {-5555.555, 6666.666}})
+                            : Item(2, {{1.5, 2.25}}));
+    grid_test::Grid grid;
+    wxPGProperty* property = grid->Append(new YmbraPathStructArrayProperty(wxS("Path"), wxS("Path"), items));
+    wxTEST_DIALOG(EXPECT_FALSE(PressButton(grid.get(), property)),
+                  ExpectEditor<PathEditorDialog>([&](PathEditorDialog* d) {
+                      wxListBox* list = d->GetListBox();
+                      EXPECT_EQ(list->GetCount(), 10000u);
+                      GtkTreeViewColumn* column = gtk_tree_view_get_column(GTK_TREE_VIEW(list->m_treeview), 0);
+                      auto fits = [&](const wxString& line) {
+                          return gtk_tree_view_column_get_fixed_width(column) >= list->GetTextExtent(line).x;
+                      };
+                      EXPECT_TRUE(fits(list->GetString(5000))) << Str(list->GetString(5000));
+                      SetField(d, ID_PATH_X1, "-1234567.125");
+                      SetField(d, ID_PATH_Y1, "-2345678.5");
+                      SetField(d, ID_PATH_X2, "-3333333.333");
+                      SetField(d, ID_PATH_Y2, "-4444444.444");
+                      SetField(d, ID_PATH_X3, "-5555555.555");
+                      SetField(d, ID_PATH_Y3, "-6666666.666");
+                      Click(d, ID_PATH_CURVETO);
+                      EXPECT_EQ(list->GetCount(), 10001u);
+                      EXPECT_TRUE(fits(list->GetString(10000))) << Str(list->GetString(10000));
+                      return wxID_CANCEL;
+                  }));
+}

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "app/event_pump.h"
 #include "quorvi/grid_test_util.h"
 #include "quorvi/ylists_test_util.h"
 
@@ -251,7 +252,7 @@ TEST(GridValues, ListTextForms) {
     EXPECT_EQ(Str(points->GetValueAsString(wxPG_FULL_VALUE)), "[10.000000, 20.250000]");
     grid->SetPropertyAttribute(points, wxPG_FLOAT_PRECISION, 1L);
     EXPECT_EQ(Str(points->GetValueAsString()), "[10, 20.2]");
-    EXPECT_EQ(Str(points->GetEditorClass()->GetName()), "TextCtrlAndButton");
+    EXPECT_EQ(Str(points->GetEditorClass()->GetName()), "YmbraListCell");
     EXPECT_EQ(Str(cases[7].property->GetEditorClass()->GetName()), "TextCtrl");
 }
 
@@ -502,34 +503,66 @@ TEST(GridValues, EditorCommitsParsedTexts) {
     EXPECT_EQ(commit("[20, (1, two, 3), 4]"), "[10, (1, 2, 3), 4]  [90, (5, 6, 7), 255]");
 }
 
-// A list whose text is longer than the cell's text editor holds (the toolkit cuts it, and the editor
-// counts as changed once focused) keeps all its items: when the editor is left, and in the copy that
-// the list editor gets.
+// A list whose text is too long for the cell's text field (the toolkit takes seconds to lay it out and
+// keeps only 64 KiB of it) is edited in its list editor only: its cell has the button and no field,
+// the grid shows its first items, and the list stays whole, in the copy the list editor gets and when
+// the cell is left. A list that grows that long while its field is open (the list editor's result)
+// gets its cell made again without the field, and nothing is read back from the field.
 TEST(GridValues, LongListsOutgrowTheCellEditor) {
+    wxArrayPGPoint many;
+    for (int i = 0; i < 10000; ++i) many.Add(PGPoint(i % 100 + 0.5, i * 0.01));
     struct Editors : YmbraPropertyEditors {
         bool EditPoints(wxPropertyGrid*, wxPGProperty*, wxArrayPGPoint& list) override {
             handed = list.GetCount();
-            return false;
+            if (!answer) return false;
+            list = *answer;
+            return true;
         }
         uint32_t handed = 0;
+        const wxArrayPGPoint* answer = nullptr;
     } editors;
+    YmbraPropertyEditors* previous = YSetPropertyEditors(&editors);
     grid_test::Grid grid;
     grid->Show();
-    wxArrayPGPoint many;
-    for (int i = 0; i < 10000; ++i) many.Add(PGPoint(i % 100 + 0.5, i * 0.01));
     wxPGProperty* points = grid->Append(new wxArrayPGPointProperty(wxS("p"), wxS("p"), many));
-    ASSERT_TRUE(grid->SelectProperty(points));
-    wxTextCtrl* editor = wxDynamicCast(grid->GetEditorControl(), wxTextCtrl);
-    ASSERT_TRUE(editor);
-    ASSERT_LT(editor->GetValue().length(), points->GetValueAsString().length());
-    grid->EditorsValueWasModified();
+    wxPGProperty* few = grid->Append(new wxArrayPGPointProperty(wxS("f"), wxS("f"), Points({{1, 2}})));
+    auto press = [&] {
+        wxWindow* button = grid->GetEditorControlSecondary();
+        if (!button) return;
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+    };
+    auto count = [](wxPGProperty* p) { return wxArrayPGPointRefFromVariant(p->GetValue()).GetCount(); };
 
-    YmbraPropertyEditors* previous = YSetPropertyEditors(&editors);
-    wxCommandEvent click(wxEVT_BUTTON, grid->GetEditorControlSecondary()->GetId());
-    click.SetEventObject(grid->GetEditorControlSecondary());
-    points->OnEvent(grid.get(), editor, click);
-    YSetPropertyEditors(previous);
+    const wxString shown = points->GetValueAsString();
+    EXPECT_TRUE(shown.StartsWith(wxS("[0.5, 0]  [1.5, 0.01]  [2.5, 0.02]  [3.5, 0.03]  "))) << Str(shown.Left(60));
+    EXPECT_LE(shown.length(), YmbraPrecisionListProperty::kShownTextOfLongList + 3);
+    EXPECT_TRUE(shown.EndsWith(wxS("]  \u2026"))) << Str(shown.Right(20));
+    // The text to edit and the full value stay whole.
+    EXPECT_TRUE(points->GetValueAsString(wxPG_EDITABLE_VALUE).EndsWith(wxS("[98.5, 99.98]  [99.5, 99.99]")));
+    EXPECT_TRUE(points->GetValueAsString(wxPG_FULL_VALUE).EndsWith(wxS("[99.500000, 99.990000]")));
+
+    ASSERT_TRUE(grid->SelectProperty(points));
+    EXPECT_EQ(grid->GetEditorControl(), nullptr);
+    ASSERT_NE(grid->GetEditorControlSecondary(), nullptr);
+    press();
     EXPECT_EQ(editors.handed, 10000u);
+    ASSERT_TRUE(grid->SelectProperty(few));
+    EXPECT_EQ(count(points), 10000u);
+
+    // The short list's field is open; the list editor makes it long.
+    ASSERT_TRUE(wxDynamicCast(grid->GetEditorControl(), wxTextCtrl));
+    grid->EditorsValueWasModified();
+    editors.answer = &many;
+    press();
+    EXPECT_EQ(count(few), 10000u);
+    // The cell is made again once the button's event has ended.
+    EXPECT_TRUE(gui_test::PumpUntil([&] { return !grid->GetEditorControl(); }, 10000));
+    EXPECT_EQ(grid->GetSelection(), few);
+    EXPECT_NE(grid->GetEditorControlSecondary(), nullptr);
     grid->CommitChangesFromEditor();
-    EXPECT_EQ(wxArrayPGPointRefFromVariant(points->GetValue()).GetCount(), 10000u);
+    ASSERT_TRUE(grid->SelectProperty(points));
+    EXPECT_EQ(count(few), 10000u);
+    YSetPropertyEditors(previous);
 }
