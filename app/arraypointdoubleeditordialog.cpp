@@ -69,7 +69,9 @@ void wxArrayPointDoubleEditorDialog::FillFields(const wxString& line) {
     m_y->SetValue(ListCoordText(point.y));
 }
 
-void wxArrayPointDoubleEditorDialog::UpdateSelected() { ReplaceSelectedPoint(FieldPoint()); }
+void wxArrayPointDoubleEditorDialog::UpdateSelected() {
+    if (NumberFieldsFit({m_x, m_y})) ReplaceSelectedPoint(FieldPoint());
+}
 
 void wxArrayPointDoubleEditorDialog::RebuildWorkingCopy() {
     m_working.Clear();
@@ -78,6 +80,7 @@ void wxArrayPointDoubleEditorDialog::RebuildWorkingCopy() {
 }
 
 void wxArrayPointDoubleEditorDialog::OnAdd(wxCommandEvent&) {
+    if (!NumberFieldsFit({m_x, m_y})) return;
     AppendPoint(FieldPoint());
     m_modified = true;
 }

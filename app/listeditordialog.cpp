@@ -7,6 +7,7 @@
 
 #include <wx/button.h>
 #include <wx/intl.h>
+#include <wx/msgdlg.h>
 #include <wx/statline.h>
 #include <wx/toplevel.h>
 
@@ -188,6 +189,16 @@ void ListEditorDialog::FillFieldsAfterFill(const std::vector<wxString>&) { Selec
 void ListEditorDialog::ReplaceSelectedLine(const wxString& text) {
     m_lines->ReplaceSelected(text);
     m_modified = true;
+}
+
+bool ListEditorDialog::NumberFieldsFit(std::initializer_list<const wxTextCtrl*> fields) {
+    wxString error;
+    for (const wxTextCtrl* field : fields)
+        if (field && !ListFieldDoubleFits(field->GetValue(), &error)) {
+            wxMessageBox(error, _("Property Error"), wxOK | wxICON_ERROR, this);
+            return false;
+        }
+    return true;
 }
 
 void ListEditorDialog::SelectionChanged() {

@@ -7,6 +7,8 @@
 // copy is read once to fill the list and rebuilt from the lines when OK is pressed; the caller reads it
 // (and HasChanges) after ShowModal. Opening a dialog and pressing OK without a change hands nothing
 // back: the changed flag is clear after the initial fill.
+#include <initializer_list>
+
 #include <wx/dialog.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
@@ -78,6 +80,10 @@ protected:
     void AppendLine(const wxString& text);
     // Sets the text of the selected line and the changed flag.
     void ReplaceSelectedLine(const wxString& text);
+    // True when every one of the number fields holds a number that fits a double (or text read as 0,
+    // as before); otherwise the first one that does not is named in a "Property Error" box, so that a
+    // typed 1e400 is refused instead of taken as 0.
+    bool NumberFieldsFit(std::initializer_list<const wxTextCtrl*> fields);
     // The selection handler: fills the fields from the selected line; nothing without a selection.
     void SelectionChanged();
     // Hides the dialog, lets the user pick a point on the layout editor's canvas and writes it, in

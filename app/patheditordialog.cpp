@@ -156,6 +156,16 @@ void PathEditorDialog::PointsFromFields(int32_t type, wxArrayPGPoint& points) co
     }
 }
 
+bool PathEditorDialog::FieldsFit(int32_t type) {
+    switch (type) {
+        case YMBRA_PATH_MOVE:
+        case YMBRA_PATH_LINE: return NumberFieldsFit({m_x1, m_y1});
+        case YMBRA_PATH_CURVE: return NumberFieldsFit({m_x1, m_y1, m_x2, m_y2, m_x3, m_y3});
+        case YMBRA_PATH_ARC: return NumberFieldsFit({m_rx, m_ry, m_rotation, m_x1, m_y1});
+        default: return true;
+    }
+}
+
 void PathEditorDialog::FillFields(const wxString& line) {
     YmbraPathStruct item;
     ParsePathItemText(line, item);
@@ -223,7 +233,7 @@ void PathEditorDialog::FillFieldsAfterFill(const std::vector<wxString>& lines) {
 void PathEditorDialog::UpdateSelected() {
     YmbraPathStruct item = ParsePathItem(m_listBox->GetSelection());
     // Update keeps the type; a close path or an item of an unknown type has nothing to update.
-    if (PathItemPointCount(item.type) == 0) return;
+    if (PathItemPointCount(item.type) == 0 || !FieldsFit(item.type)) return;
     PointsFromFields(item.type, item.points);
     ReplaceSelectedPathItem(item);
 }
@@ -253,6 +263,7 @@ void PathEditorDialog::OnAddItem(wxCommandEvent& event) {
         case ID_PATH_CLOSEPATH: type = YMBRA_PATH_CLOSE; break;
         default: return;
     }
+    if (!FieldsFit(type)) return;
     YmbraPathStruct item(type);
     PointsFromFields(type, item.points);
     AppendPathItem(item);

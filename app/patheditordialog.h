@@ -59,6 +59,8 @@ private:
     void OnAddItem(wxCommandEvent& event);
 
     PGPoint FieldPoint(const wxTextCtrl* x, const wxTextCtrl* y) const;
+    // The fields an item of the type reads hold numbers that fit (a refusal is shown otherwise).
+    bool FieldsFit(int32_t type);
     // The points of an item of the type, from the fields.
     void PointsFromFields(int32_t type, wxArrayPGPoint& points) const;
 

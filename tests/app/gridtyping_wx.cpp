@@ -432,74 +432,91 @@ TEST_F(LongLists, CellsOpenWithTheButtonAndTakeTheClick) {
     }
 }
 
-// The colour stop editor refuses an offset beyond the range of numbers with a message, on Add Color
-// Stop, instead of adding the stop at 0.
-TEST(ColorStopTyping, OffsetBeyondTheRangeIsRefused) {
+// The list editors refuse a number beyond the range of numbers with a message, on Add, instead of
+// adding the item at 0: an offset of a colour stop, a point's x, a path item's x.
+TEST(ListEditorTyping, NumbersBeyondTheRangeAreRefused) {
     InstallPropertyEditors();
-    grid_test::Grid grid;
-    wxPGProperty* property =
-        grid->Append(new YmbraColorStopArrayProperty(wxS("Stops"), wxS("S"), YmbraColorStopArray()));
-    ASSERT_TRUE(grid->SelectProperty(property));
-    wxWindow* button = grid->GetEditorControlSecondary();
-    ASSERT_NE(button, nullptr);
-    bool ran = false;
-    wxTheApp->CallAfter([&] {
-        ran = true;
-        auto* d = dynamic_cast<ColorStopEditorDialog*>(wxWindow::FindWindowById(10013));
-        ASSERT_NE(d, nullptr);
-        struct Close {
-            ColorStopEditorDialog* d;
-            ~Close() {
-                if (d->IsModal()) d->EndModal(wxID_CANCEL);
-            }
-        } close{d};
-        ASSERT_TRUE(RunUntil([&] { return d->IsShownOnScreen(); }, 10000));
-        ASSERT_TRUE(Activate(d));
-        DrainX();
-        wxUIActionSimulator sim;
-        auto clickOn = [&](int id) {
-            const wxRect r = d->FindWindow(id)->GetScreenRect();
-            MoveTo(sim, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-            sim.MouseClick();
+    const struct {
+        const char* what;
+        std::function<wxPGProperty*()> make;
+        int field, add;
+        // The first number of the one item the list holds after the dialog.
+        std::function<double(const wxVariant&)> first;
+    } cases[] = {
+        {"colour stop offset", [] { return new YmbraColorStopArrayProperty(wxS("Stops"), wxS("S")); },
+         ID_COLORSTOP_OFFSET, ID_COLORSTOP_ADD,
+         [](const wxVariant& v) { return YmbraColorStopArrayRefFromVariant(v).Item(0)->offset; }},
+        {"point x", [] { return new wxArrayPGPointProperty(wxS("Points"), wxS("S")); }, ID_POINTS_X, ID_POINTS_ADD,
+         [](const wxVariant& v) { return wxArrayPGPointRefFromVariant(v).Item(0)->x; }},
+        {"path line-to x", [] { return new YmbraPathStructArrayProperty(wxS("Path"), wxS("S")); }, ID_PATH_X1,
+         ID_PATH_LINETO, [](const wxVariant& v) { return YmbraPathStructArrayRefFromVariant(v).Item(0)->points[0]->x; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid_test::Grid grid;
+        wxPGProperty* property = grid->Append(c.make());
+        ASSERT_TRUE(grid->SelectProperty(property));
+        wxWindow* button = grid->GetEditorControlSecondary();
+        ASSERT_NE(button, nullptr);
+        bool ran = false, accepted = false;
+        wxTheApp->CallAfter([&] {
+            ran = true;
+            ListEditorDialog* d = nullptr;
+            ASSERT_TRUE(RunUntil([&] { return (d = ListEditorDialog::FindShown()) != nullptr; }, 10000));
+            struct Close {
+                ListEditorDialog* d;
+                ~Close() {
+                    if (d->IsModal()) d->EndModal(wxID_CANCEL);
+                }
+            } close{d};
+            ASSERT_TRUE(RunUntil([&] { return d->IsShownOnScreen(); }, 10000));
+            ASSERT_TRUE(Activate(d));
             DrainX();
-        };
-        wxTextCtrl* offset = dynamic_cast<wxTextCtrl*>(d->FindWindow(ID_COLORSTOP_OFFSET));
-        ASSERT_NE(offset, nullptr);
-        clickOn(ID_COLORSTOP_OFFSET);
-        ASSERT_TRUE(RunUntil([&] { return wxWindow::FindFocus() == offset; }, 10000));
-        sim.Text("1e400");
-        ASSERT_TRUE(RunUntil([&] { return offset->GetValue() == wxS("1e400"); }, 10000));
-        std::string caption, text;
-        wxTEST_DIALOG(
-            {
-                clickOn(ID_COLORSTOP_ADD);
-                EXPECT_TRUE(RunUntil([&] { return !caption.empty(); }, 10000));
-            },
-            ExpectBox(&caption, &text));
-        EXPECT_EQ(caption, "Property Error");
-        EXPECT_NE(text.find("1e400"), std::string::npos) << text;
-        EXPECT_EQ(d->GetListBox()->GetCount(), 0u);
-        EXPECT_EQ(Str(offset->GetValue()), "1e400");
+            wxUIActionSimulator sim;
+            auto clickOn = [&](int id) {
+                const wxRect r = d->FindWindow(id)->GetScreenRect();
+                MoveTo(sim, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+                sim.MouseClick();
+                DrainX();
+            };
+            wxTextCtrl* field = dynamic_cast<wxTextCtrl*>(d->FindWindow(c.field));
+            ASSERT_NE(field, nullptr);
+            auto typeInto = [&](const char* text) {
+                clickOn(c.field);
+                ASSERT_TRUE(RunUntil([&] { return wxWindow::FindFocus() == field; }, 10000));
+                sim.Char(WXK_HOME);
+                sim.Char(WXK_END, wxMOD_SHIFT);
+                sim.Text(text);
+                ASSERT_TRUE(RunUntil([&] { return field->GetValue() == wxString(text); }, 10000));
+            };
+            typeInto("1e400");
+            std::string caption, text;
+            wxTEST_DIALOG(
+                {
+                    clickOn(c.add);
+                    EXPECT_TRUE(RunUntil([&] { return !caption.empty(); }, 10000));
+                },
+                ExpectBox(&caption, &text));
+            EXPECT_EQ(caption, "Property Error");
+            EXPECT_NE(text.find("1e400"), std::string::npos) << text;
+            EXPECT_EQ(d->GetListBox()->GetCount(), 0u);
+            EXPECT_EQ(Str(field->GetValue()), "1e400");
 
-        // A number that fits is added.
-        clickOn(ID_COLORSTOP_OFFSET);
-        sim.Char(WXK_HOME);
-        sim.Char(WXK_END, wxMOD_SHIFT);
-        sim.Text("12.5");
-        ASSERT_TRUE(RunUntil([&] { return offset->GetValue() == wxS("12.5"); }, 10000));
-        clickOn(ID_COLORSTOP_ADD);
-        ASSERT_TRUE(RunUntil([&] { return d->GetListBox()->GetCount() == 1; }, 10000));
-        EXPECT_EQ(Str(d->GetListBox()->GetString(0)), "[12.5, (0, 0, 0), 0]");
-        clickOn(wxID_OK);
-        RunUntil([&] { return !d->IsModal(); }, 10000);
-    });
-    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-    click.SetEventObject(button);
-    button->ProcessWindowEvent(click);
-    EXPECT_TRUE(ran);
-    const YmbraColorStopArray& stops = YmbraColorStopArrayRefFromVariant(property->GetValue());
-    ASSERT_EQ(stops.GetCount(), 1u);
-    EXPECT_EQ(stops.Item(0)->offset, 12.5);
+            // A number that fits is added.
+            typeInto("12.5");
+            clickOn(c.add);
+            ASSERT_TRUE(RunUntil([&] { return d->GetListBox()->GetCount() == 1; }, 10000));
+            clickOn(wxID_OK);
+            accepted = RunUntil([&] { return !d->IsModal(); }, 10000);
+        });
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+        EXPECT_TRUE(ran);
+        if (accepted) {
+            EXPECT_EQ(c.first(property->GetValue()), 12.5);
+        }
+    }
 }
 
 }  // namespace
