@@ -6,7 +6,6 @@ copied there (docs/screenshots)."""
 import os
 import shutil
 import struct
-import subprocess
 import sys
 import zipfile
 
@@ -242,14 +241,7 @@ try:
         check(len(z.namelist()) == 13 and z.read("tags.txt") == b"road,track", f"the whole set saved {z.namelist()}")
 
     check(app.ask("quit") == [], "quit answers end")
-    try:
-        rc = app.p.wait(timeout=120)  # a loaded machine takes long to wind a sanitized process down
-        err = app.stderr()
-        check(rc == 0, f"exit status {rc}: {err[-800:]}")
-        check("Sanitizer" not in err and "runtime error" not in err, f"sanitizer report {err[-800:]}")
-    except subprocess.TimeoutExpired:
-        check(False, "the editor did not end after quit; shown windows: " +
-              repr(xdo("search", "--onlyvisible", "--name", ".")))
+    app.ended()
     conf = path("config/Quorvi/Quorvi.conf")
     check(os.path.exists(conf) and "Varnep_Width=" in open(conf).read(), "window placement written")
     check(os.listdir(path("home")) == [], f"nothing written into HOME: {os.listdir(path('home'))}")

@@ -6,7 +6,6 @@ menu keys still work. The saved archives are read back with zipfile."""
 import os
 import shutil
 import sys
-import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "skinrt"))
 import skinfixture as fx  # noqa: E402
@@ -16,7 +15,7 @@ if not shutil.which("Xvfb") or not shutil.which("xdotool") or not shutil.which("
     print("SKIP: Xvfb, xdotool or openbox missing")
     sys.exit(0)
 
-from skineditor_session import App, Session  # noqa: E402
+from skineditor_session import App, Session, ini_section as section  # noqa: E402
 from xsession import wait_until as session_wait  # noqa: E402
 
 # Two screens with an object "Btn" each; S1 (hidden) has a second object, and its Btn switches to S2.
@@ -75,20 +74,6 @@ def type_into(grid, name, text, confirm=False):
         xdo("key", "Return")
     app.sync()
 
-
-def section(target, entry, name):
-    """The "key=value" lines of a section of an INI entry of the saved archive."""
-    with zipfile.ZipFile(target) as z:
-        if entry not in z.namelist():
-            return [f"no entry {entry}"]
-        text = z.read(entry).decode("utf-8-sig")
-    lines, inside = [], False
-    for line in text.splitlines():
-        if line.startswith("["):
-            inside = line == f"[{name}]"
-        elif inside and line:
-            lines.append(line)
-    return lines
 
 
 def stamp(target):
@@ -243,15 +228,7 @@ try:
     check(session.answer("Save Changes?", "Escape"), "Alt+F from the Version field reached the menu")
 
     check(app.ask("quit") == [], "quit answers end")
-    check(session.answer("Save Changes?", "alt+n"), "quit asks about the changes")
-    try:
-        rc = app.p.wait(timeout=120)  # a loaded machine takes long to wind a sanitized process down
-        err = app.stderr()
-        check(rc == 0, f"exit status {rc}: {err[-800:]}")
-        check("Sanitizer" not in err and "runtime error" not in err, f"sanitizer report {err[-800:]}")
-    except Exception:
-        check(False, "the editor did not end after quit; shown windows: " +
-              repr(xdo("search", "--onlyvisible", "--name", ".")))
+    app.ended(answer="alt+n")
 finally:
     app.kill()
     session.close()

@@ -5,6 +5,7 @@ import os
 import select
 import subprocess
 import time
+import zipfile
 
 import skinfixture as fx
 import xsession as xs
@@ -175,7 +176,36 @@ class App:
         """Waits until the editor has handled the input sent so far."""
         return self.ask("sync", timeout=60)
 
+    def ended(self, answer=None):
+        """Checks that the editor ends with status 0 and no sanitizer report after a `quit` sent before
+        (answer: the save prompt's answer key, when one is expected)."""
+        if answer:
+            check(self.session.answer("Save Changes?", answer), "quit asks about the changes")
+        try:
+            rc = self.p.wait(timeout=120)  # a loaded machine takes long to wind a sanitized process down
+            err = self.stderr()
+            check(rc == 0, f"exit status {rc}: {err[-800:]}")
+            check("Sanitizer" not in err and "runtime error" not in err, f"sanitizer report {err[-800:]}")
+        except subprocess.TimeoutExpired:
+            check(False, "the editor did not end after quit; shown windows: " +
+                  repr(self.session.xdo("search", "--onlyvisible", "--name", ".")))
+
     def kill(self):
         if self.p.poll() is None:
             self.p.kill()
             self.p.wait()
+
+
+def ini_section(target, entry, name):
+    """The "key=value" lines of a section of an INI entry of a saved archive."""
+    with zipfile.ZipFile(target) as z:
+        if entry not in z.namelist():
+            return [f"no entry {entry}"]
+        text = z.read(entry).decode("utf-8-sig")
+    lines, inside = [], False
+    for line in text.splitlines():
+        if line.startswith("["):
+            inside = line == f"[{name}]"
+        elif inside and line:
+            lines.append(line)
+    return lines

@@ -8,7 +8,6 @@ own X server and window manager, checked in the grids and in the saved archive (
 import os
 import shutil
 import sys
-import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "skinrt"))
 import skinfixture as fx  # noqa: E402
@@ -18,7 +17,7 @@ if not shutil.which("Xvfb") or not shutil.which("xdotool") or not shutil.which("
     print("SKIP: Xvfb, xdotool or openbox missing")
     sys.exit(0)
 
-from skineditor_session import App, Session  # noqa: E402
+from skineditor_session import App, Session, ini_section as section  # noqa: E402
 import xsession as xs  # noqa: E402
 
 LONG_OBJECT = "Throttle-Position-Of-The-Left-Engine"
@@ -81,20 +80,6 @@ def save(target):
     xdo("key", "ctrl+s")
     app.wait_title(TITLE.format(target))
 
-
-def section(target, entry, name):
-    """The "key=value" lines of a section of an INI entry of the saved archive."""
-    with zipfile.ZipFile(target) as z:
-        if entry not in z.namelist():
-            return [f"no entry {entry}"]
-        text = z.read(entry).decode("utf-8-sig")
-    lines, inside = [], False
-    for line in text.splitlines():
-        if line.startswith("["):
-            inside = line == f"[{name}]"
-        elif inside and line:
-            lines.append(line)
-    return lines
 
 
 def view(grid):
@@ -221,14 +206,7 @@ try:
     check("DesiredAspectRatioY=10.000000" in section(target, "brantovelis.ini", "Brantovelis"), "the ratio saved")
 
     check(app.ask("quit") == [], "quit answers end")
-    try:
-        rc = app.p.wait(timeout=120)  # a loaded machine takes long to wind a sanitized process down
-        err = app.stderr()
-        check(rc == 0, f"exit status {rc}: {err[-800:]}")
-        check("Sanitizer" not in err and "runtime error" not in err, f"sanitizer report {err[-800:]}")
-    except Exception:
-        check(False, "the editor did not end after quit; shown windows: " +
-              repr(xdo("search", "--onlyvisible", "--name", ".")))
+    app.ended()
 finally:
     app.kill()
     session.close()
