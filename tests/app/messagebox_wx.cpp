@@ -51,12 +51,22 @@ struct SeenBox {
 };
 
 // Shows the box through the program's dialog hooks and closes it with OK once it is on the screen.
-SeenBox ShowAndMeasure(const PString& caption, const PString& text) {
+// The box is measured once it is mapped and, when a width is wanted, once it is that wide (a size
+// request made as it is shown reaches the X server after the map) or ten seconds after its map.
+SeenBox ShowAndMeasure(const PString& caption, const PString& text, int wantedWidth = 0) {
     SeenBox seen;
     wxTimer timer;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::chrono::steady_clock::time_point mapped{};
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         GtkWidget* box = ShownMessageBox();
+        if (box && wantedWidth > 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (mapped == std::chrono::steady_clock::time_point{}) mapped = now;
+            int width = 0, height = 0;
+            gtk_window_get_size(GTK_WINDOW(box), &width, &height);
+            if (width < wantedWidth && now < mapped + std::chrono::seconds(10)) return;
+        }
         if (!box) {
             if (std::chrono::steady_clock::now() < deadline) return;
             // Never mapped: close whatever box there is, so that the test goes on.
@@ -139,9 +149,9 @@ TEST(MessageBox, IsAtLeastAsWideAsItsCaption) {
         {"a caption of 5,000 characters", PString(Repeat(u"Caption ", 625).c_str())},
     };
     for (const auto& c : cases) {
-        const SeenBox seen = ShowAndMeasure(c.caption, u"Nothing was written.");
-        ASSERT_TRUE(seen.shown) << c.what;
         const int captionWidth = dc.GetTextExtent(ToWxString(c.caption)).x;
+        const SeenBox seen = ShowAndMeasure(c.caption, u"Nothing was written.", std::min(captionWidth, screen.x * 9 / 10));
+        ASSERT_TRUE(seen.shown) << c.what;
         EXPECT_GE(seen.width, std::min(captionWidth, screen.x * 9 / 10)) << c.what;
         EXPECT_LE(seen.width, screen.x) << c.what;
         EXPECT_EQ(seen.text, "Nothing was written.") << c.what;
