@@ -3,7 +3,6 @@
 #include <wx/button.h>
 #include <wx/colordlg.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
 #include "listtextforms.h"
@@ -97,17 +96,12 @@ void ColorStopEditorDialog::FillFields(const wxString& line) {
     m_opacity->SetValue(ListIntText(stop.color.alpha));
 }
 
-bool ColorStopEditorDialog::FieldsFit() {
-    wxString error;
-    const bool fit = ListFieldDoubleFits(m_offset->GetValue(), &error) &&
-                     ListFieldLongFits(m_red->GetValue(), &error) && ListFieldLongFits(m_green->GetValue(), &error) &&
-                     ListFieldLongFits(m_blue->GetValue(), &error) && ListFieldLongFits(m_opacity->GetValue(), &error);
-    if (!fit) wxMessageBox(error, _("Property Error"), wxOK | wxICON_ERROR, this);
-    return fit;
+bool ColorStopEditorDialog::StopFieldsFit() {
+    return NumberFieldsFit({m_offset}, {m_red, m_green, m_blue, m_opacity});
 }
 
 void ColorStopEditorDialog::UpdateSelected() {
-    if (FieldsFit()) ReplaceSelectedColorStop(StopFromFields());
+    if (StopFieldsFit()) ReplaceSelectedColorStop(StopFromFields());
 }
 
 void ColorStopEditorDialog::RebuildWorkingCopy() {
@@ -128,7 +122,7 @@ void ColorStopEditorDialog::OnPickColor(wxCommandEvent&) {
 }
 
 void ColorStopEditorDialog::OnAddColorStop(wxCommandEvent&) {
-    if (!FieldsFit()) return;
+    if (!StopFieldsFit()) return;
     AppendColorStop(StopFromFields());
     m_modified = true;
 }

@@ -36,7 +36,7 @@ public:
     YmbraColorStop StopFromFields() const;
     // False, after telling the user why, when a field begins with a number beyond the range of its
     // type ("1e400"): such a number is refused, not read as 0.
-    bool FieldsFit();
+    bool StopFieldsFit();
 
 protected:
     void CreateInputs(wxBoxSizer* topSizer) override;

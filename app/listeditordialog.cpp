@@ -191,14 +191,14 @@ void ListEditorDialog::ReplaceSelectedLine(const wxString& text) {
     m_modified = true;
 }
 
-bool ListEditorDialog::NumberFieldsFit(std::initializer_list<const wxTextCtrl*> fields) {
+bool ListEditorDialog::NumberFieldsFit(std::initializer_list<const wxTextCtrl*> decimals,
+                                       std::initializer_list<const wxTextCtrl*> wholes) {
     wxString error;
-    for (const wxTextCtrl* field : fields)
-        if (field && !ListFieldDoubleFits(field->GetValue(), &error)) {
-            wxMessageBox(error, _("Property Error"), wxOK | wxICON_ERROR, this);
-            return false;
-        }
-    return true;
+    bool fit = true;
+    for (const wxTextCtrl* field : decimals) fit = fit && ListFieldDoubleFits(field->GetValue(), &error);
+    for (const wxTextCtrl* field : wholes) fit = fit && ListFieldLongFits(field->GetValue(), &error);
+    if (!fit) wxMessageBox(error, _("Property Error"), wxOK | wxICON_ERROR, this);
+    return fit;
 }
 
 void ListEditorDialog::SelectionChanged() {

@@ -80,10 +80,12 @@ protected:
     void AppendLine(const wxString& text);
     // Sets the text of the selected line and the changed flag.
     void ReplaceSelectedLine(const wxString& text);
-    // True when every one of the number fields holds a number that fits a double (or text read as 0,
-    // as before); otherwise the first one that does not is named in a "Property Error" box, so that a
-    // typed 1e400 is refused instead of taken as 0.
-    bool NumberFieldsFit(std::initializer_list<const wxTextCtrl*> fields);
+    // True when every decimal field holds a number that fits a double and every whole-number field one
+    // that fits 32 bits (text that is no number is read as 0, as before); otherwise the first one that
+    // does not is named in a "Property Error" box, so that a typed 1e400 is refused instead of taken
+    // as 0.
+    bool NumberFieldsFit(std::initializer_list<const wxTextCtrl*> decimals,
+                         std::initializer_list<const wxTextCtrl*> wholes = {});
     // The selection handler: fills the fields from the selected line; nothing without a selection.
     void SelectionChanged();
     // Hides the dialog, lets the user pick a point on the layout editor's canvas and writes it, in

@@ -4,6 +4,7 @@ input (xdotool): the tool windows stay above the editor frame after clicks on th
 point pick started from the property grid; the menu keys work while the canvas has the focus; the
 property grid's label column fits its labels from the first showing on. The stacking order is the
 window manager's (_NET_CLIENT_LIST_STACKING, bottom first)."""
+import functools
 import os
 import shutil
 import subprocess
@@ -29,15 +30,9 @@ ENV = xs.gui_env(DISPLAY, tmp, "detect_leaks=0")
 procs.append(xs.start_openbox(ENV))
 
 
-def xdo(*args):
-    p = subprocess.run(["xdotool", *map(str, args)], env=ENV, capture_output=True, timeout=30)
-    return p.stdout.decode().strip()
-
-
-def visible(name):
-    """The id of the shown window whose title starts with name, or None."""
-    ids = xdo("search", "--onlyvisible", "--name", "^" + name).split()
-    return int(ids[-1]) if ids else None
+xdo = functools.partial(xs.xdo, ENV)
+visible = functools.partial(xs.visible, ENV)
+pointer_to = functools.partial(xs.pointer_to, ENV)
 
 
 def wait_for(condition, timeout=30.0):
@@ -71,12 +66,6 @@ def Editor():
     procs.append(ed.proc)
     return ed
 
-
-def pointer_to(x, y):
-    """Moves the pointer and waits until the server reports it there (mousemove --sync waits forever when
-    the pointer is there already)."""
-    xdo("mousemove", x, y)
-    wait_for(lambda: xdo("getmouselocation").startswith(f"x:{x} y:{y} "))
 
 
 def click(x, y, ed=None):
@@ -212,7 +201,4 @@ except Exception as e:  # noqa: BLE001 - any failure of the driver is a failed c
 finally:
     xs.stop(procs)
     shutil.rmtree(tmp, ignore_errors=True)
-for f in failures:
-    print("FAIL:", f)
-print(f"{len(failures)} failure(s)")
-sys.exit(1 if failures else 0)
+xs.report()

@@ -120,27 +120,55 @@ bool ClickExpecting(const std::function<void()>& clicks, unsigned* lines) {
     return shown;
 }
 
-class GridTyping : public EditorTest {
+// An editor with a document opened through its Open command, and its property window.
+class OpenedDocumentTest : public EditorTest {
 protected:
-    void SetUp() override {
-        EditorTest::SetUp();
+    void OpenDocument(const std::string& file) {
         InstallPropertyEditors();
         frame = OpenEditor();
         ASSERT_NE(frame, nullptr);
-        const std::string file = Path("path.qvx");
-        std::ofstream(file) << PathDocument();
         bool opened = false;
         wxTEST_DIALOG(opened = frame->DoOpen(), ExpectFile(file));
         ASSERT_TRUE(opened);
-        DashObjectView* view = frame->GetObjectView();
-        path = dynamic_cast<YmbraPath*>(frame->GetDashboard()->GetFirstChild()->GetFirstChild());
-        ASSERT_NE(path, nullptr);
-        for (const wxTreeItemId& item : PreOrder(view->GetTree()))
-            if (view->GetItemObject(item) == path) Select(view, item);
-        ASSERT_EQ(view->GetSelectedObject(), path);
         properties = frame->GetObjectProperties();
         grid = properties->GetGrid();
         properties->Show();
+    }
+
+    // Where a click into the entry's value cell goes, on the screen.
+    wxPoint CellPoint(wxPGProperty* property) {
+        grid->EnsureVisible(property);
+        DrainX();
+        const wxRect row = grid->GetPropertyRect(property, property);
+        return grid->ClientToScreen(
+            grid->CalcScrolledPosition(wxPoint(grid->GetSplitterPosition() + 12, row.y + row.height / 2)));
+    }
+
+    // Selects the object in the object tree, as a click there does.
+    void SelectInTree(YmbraObject* object) {
+        DashObjectView* view = frame->GetObjectView();
+        for (const wxTreeItemId& item : PreOrder(view->GetTree()))
+            if (view->GetItemObject(item) == object) Select(view, item);
+        ASSERT_EQ(view->GetSelectedObject(), object);
+    }
+
+    DashEditFrame* frame = nullptr;
+    DashObjectProperties* properties = nullptr;
+    wxPropertyGrid* grid = nullptr;
+    wxUIActionSimulator sim;
+};
+
+class GridTyping : public OpenedDocumentTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        const std::string file = Path("path.qvx");
+        std::ofstream(file) << PathDocument();
+        OpenDocument(file);
+        if (HasFatalFailure()) return;
+        path = dynamic_cast<YmbraPath*>(frame->GetDashboard()->GetFirstChild()->GetFirstChild());
+        ASSERT_NE(path, nullptr);
+        SelectInTree(path);
         properties->SetSize(420, 700);
         ASSERT_TRUE(RunUntil([&] { return grid->IsShownOnScreen(); }, 10000));
         ASSERT_TRUE(Activate(properties));
@@ -152,12 +180,7 @@ protected:
         wxPGProperty* property = grid->GetPropertyByName(wxString::FromUTF8(name));
         EXPECT_NE(property, nullptr) << name;
         if (!property) return nullptr;
-        grid->EnsureVisible(property);
-        DrainX();
-        const wxRect row = grid->GetPropertyRect(property, property);
-        const wxPoint inCell =
-            grid->CalcScrolledPosition(wxPoint(grid->GetSplitterPosition() + 12, row.y + row.height / 2));
-        MoveTo(sim, grid->ClientToScreen(inCell));
+        MoveTo(sim, CellPoint(property));
         sim.MouseClick();
         wxTextCtrl* editor = nullptr;
         RunUntil(
@@ -179,11 +202,7 @@ protected:
         DrainX();
     }
 
-    DashEditFrame* frame = nullptr;
     YmbraPath* path = nullptr;
-    DashObjectProperties* properties = nullptr;
-    wxPropertyGrid* grid = nullptr;
-    wxUIActionSimulator sim;
 };
 
 // One number of a path changed in the grid's cell: the items of unknown types stay, with their points.
@@ -318,43 +337,25 @@ void WriteLongLists(const std::string& file) {
     ASSERT_EQ(YmbraXmlFile().Save(Utf8ToWide(file.c_str()), &board), 0);
 }
 
-class LongLists : public EditorTest {
+class LongLists : public OpenedDocumentTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        InstallPropertyEditors();
-        frame = OpenEditor();
-        ASSERT_NE(frame, nullptr);
         const std::string file = Path("long.qvx");
         WriteLongLists(file);
         if (HasFatalFailure()) return;
-        bool opened = false;
-        wxTEST_DIALOG(opened = frame->DoOpen(), ExpectFile(file));
-        ASSERT_TRUE(opened);
-        properties = frame->GetObjectProperties();
-        grid = properties->GetGrid();
-        properties->Show();
+        OpenDocument(file);
+        if (HasFatalFailure()) return;
         // On the screen and tall enough for every entry of the polygon: nothing scrolls.
         properties->SetSize(100, 20, 420, 1000);
         ASSERT_TRUE(RunUntil([&] { return grid->IsShownOnScreen(); }, 10000));
     }
 
     void SelectObject(YmbraObject* object) {
-        DashObjectView* view = frame->GetObjectView();
-        for (const wxTreeItemId& item : PreOrder(view->GetTree()))
-            if (view->GetItemObject(item) == object) Select(view, item);
-        ASSERT_EQ(view->GetSelectedObject(), object);
+        SelectInTree(object);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Activate(properties));
         DrainX();
-    }
-
-    // Where a click into the entry's value cell goes, on the screen.
-    wxPoint CellPoint(wxPGProperty* property) {
-        grid->EnsureVisible(property);
-        DrainX();
-        const wxRect row = grid->GetPropertyRect(property, property);
-        return grid->ClientToScreen(
-            grid->CalcScrolledPosition(wxPoint(grid->GetSplitterPosition() + 12, row.y + row.height / 2)));
     }
 
     // Clicks into the entry's value cell and waits until the entry is selected.
@@ -363,11 +364,6 @@ protected:
         sim.MouseClick();
         return RunUntil([&] { return grid->GetSelection() == property; }, 10000);
     }
-
-    DashEditFrame* frame = nullptr;
-    DashObjectProperties* properties = nullptr;
-    wxPropertyGrid* grid = nullptr;
-    wxUIActionSimulator sim;
 };
 
 // Each long list: its cell opens with the button and without a text field, shows the list's first

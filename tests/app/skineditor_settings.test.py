@@ -81,6 +81,15 @@ def save(target):
     app.wait_title(TITLE.format(target))
 
 
+def make_slider(settings):
+    """Object Type Slider typed into the selected object's grid, then its slider settings, each confirmed
+    with Return and shown in its cell."""
+    type_into("object", "ObjectType", "Slider")
+    shows("object", "Object Type", "Slider")
+    for name, label in SLIDER_KEYS:
+        type_into("object", name, settings[name])
+        shows("object", label, settings[name])
+
 
 def view(grid):
     """(scroll start, selected property) of a grid."""
@@ -115,11 +124,7 @@ try:
         check(xs.wait_until(lambda: session.find_window("Enter Object Id", timeout=0) is None), "the prompt closed")
     app.wait_until("objects", lambda lines: lines == ["Trk selected=1"], "Trk added and selected")
     typed = {"NeedleId": "TrkNeedle", "MappingType": "UserDefinedValueNumber", "MappingTarget": "u1"}
-    type_into("object", "ObjectType", "Slider")
-    shows("object", "Object Type", "Slider")
-    for name, label in SLIDER_KEYS:
-        type_into("object", name, typed[name])
-        shows("object", label, typed[name])
+    make_slider(typed)
     app.wait_title(TITLE.format(target + " *"))
     check([row("object", label) for _, label in SLIDER_KEYS] == list(typed.values()),
           f"the slider settings stay in their cells: {app.ask('grid object')}")
@@ -131,11 +136,7 @@ try:
     app.click("row", 0)
     app.wait_until("objects", lambda lines: lines[:1] == ["Knob selected=1"], "Knob selected")
     knob = {"NeedleId": "KnobNeedle", "MappingType": "InternalVariable", "MappingTarget": "INTERNAL.BRIGHTNESS"}
-    type_into("object", "ObjectType", "Slider")
-    shows("object", "Object Type", "Slider")
-    for name, label in SLIDER_KEYS:
-        type_into("object", name, knob[name])
-        shows("object", label, knob[name])
+    make_slider(knob)
     save(target)
     trk = section(target, "Gauges.ini", "Trk")
     check("ObjectType=Slider" in trk and all(f"{k}={v}" in trk for k, v in typed.items()),

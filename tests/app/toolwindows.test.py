@@ -5,9 +5,9 @@ window moved and resized by the window manager, hidden from the View menu, the e
 again, the window shown from the View menu: same place and size, cycle after cycle; closing the editor
 while a point pick has hidden the tool windows does not shrink them either. Places and sizes are the
 toolkit's own (`tools`: frame included)."""
+import functools
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
@@ -30,15 +30,9 @@ procs.append(xs.start_openbox(ENV))
 SETTINGS = os.path.join(ENV["XDG_CONFIG_HOME"], "Quorvi", "Quorvi.conf")
 
 
-def xdo(*args):
-    p = subprocess.run(["xdotool", *map(str, args)], env=ENV, capture_output=True, timeout=30)
-    return p.stdout.decode().strip()
-
-
-def visible(name):
-    """The id of the shown window whose title starts with name, or None."""
-    ids = xdo("search", "--onlyvisible", "--name", "^" + name).split()
-    return int(ids[-1]) if ids else None
+xdo = functools.partial(xs.xdo, ENV)
+visible = functools.partial(xs.visible, ENV)
+pointer_to = functools.partial(xs.pointer_to, ENV)
 
 
 def tools(ed):
@@ -88,10 +82,6 @@ def quit_editor(ed, what):
     code, out = ed.finish(120)
     check(code == 0 and not ed.timed_out, f"{what}: the editor did not end cleanly ({code}, {out!r})")
 
-
-def pointer_to(x, y):
-    xdo("mousemove", x, y)
-    xs.wait_until(lambda: xdo("getmouselocation").startswith(f"x:{x} y:{y} "))
 
 
 def click(ed, x, y):
@@ -191,7 +181,4 @@ except Exception as e:  # noqa: BLE001 - any failure of the driver is a failed c
 finally:
     xs.stop(procs)
     shutil.rmtree(tmp, ignore_errors=True)
-for f in failures:
-    print("FAIL:", f)
-print(f"{len(failures)} failure(s)")
-sys.exit(1 if failures else 0)
+xs.report()

@@ -17,6 +17,33 @@ def check(condition, message):
     return condition
 
 
+def report():
+    """Prints the failed checks and their count, and ends the script: status 1 when any failed."""
+    for f in failures:
+        print("FAIL:", f)
+    print(f"{len(failures)} failure(s)")
+    sys.exit(1 if failures else 0)
+
+
+def xdo(env, *args):
+    """xdotool on the display of env; its output, stripped."""
+    p = subprocess.run(["xdotool", *map(str, args)], env=env, capture_output=True, timeout=30)
+    return p.stdout.decode().strip()
+
+
+def visible(env, name):
+    """The id of the shown window whose title starts with name, or None."""
+    ids = xdo(env, "search", "--onlyvisible", "--name", "^" + name).split()
+    return int(ids[-1]) if ids else None
+
+
+def pointer_to(env, x, y):
+    """Moves the pointer and waits until the server reports it there (mousemove --sync waits forever when
+    the pointer is there already)."""
+    xdo(env, "mousemove", x, y)
+    wait_until(lambda: xdo(env, "getmouselocation").startswith(f"x:{x} y:{y} "))
+
+
 def start_x(size, timeout=20):
     """Starts Xvfb with one screen of size ("1280x1024x24"); returns (process, display). Raises SystemExit
     when it did not report its display in time."""
