@@ -20,6 +20,7 @@
 #include "skineditlistbox.h"
 #include "skinrt/skinobject.h"
 #include "skinrt/skinscreen.h"
+#include "uploadcommand.h"
 
 wxDEFINE_EVENT(RefreshGridsEventType, wxCommandEvent);
 
@@ -265,8 +266,8 @@ void SkinEditorFrame::ShowError(const wxString& caption, const wxString& text) {
 // ---- Close ----
 
 void SkinEditorFrame::OnCloseWindow(wxCloseEvent& event) {
-    // The frame stays while the layout editor works on one of its screens.
-    if (m_editingDashboard && event.CanVeto()) {
+    // The frame stays while the layout editor works on one of its screens or the upload dialog on its set.
+    if ((m_editingDashboard || IsUploadDialogOpen()) && event.CanVeto()) {
         event.Veto();
         return;
     }

@@ -61,7 +61,9 @@ void RunEditingLoop(wxDialog& note) {
 }  // namespace
 
 void SkinEditorFrame::OnEditDashboard(wxCommandEvent&) {
-    if (m_editingDashboard) return;
+    // The upload dialog sends the set as saved: the layout editor does not open under it (and its own
+    // loop would wait for the dialog's while the dialog's waits for it).
+    if (m_editingDashboard || IsUploadDialogOpen()) return;
     CommitGridEdits();
     SkinScreen* screen = m_screenList ? m_screenList->GetSelectedScreen() : nullptr;
     if (!screen) return;
@@ -114,10 +116,11 @@ void SkinEditorFrame::OnEditDashboard(wxCommandEvent&) {
 }
 
 void SkinEditorFrame::OnEditDashboardUpdate(wxUpdateUIEvent& event) {
-    event.Enable(m_screenList && m_screenList->GetSelection() != wxNOT_FOUND);
+    event.Enable(m_screenList && m_screenList->GetSelection() != wxNOT_FOUND && !IsUploadDialogOpen());
 }
 
 void SkinEditorFrame::OnUpload(wxCommandEvent&) {
+    if (m_editingDashboard) return;
     CommitGridEdits();
-    RunUploadCommand(this, &m_skinSet, m_filePath, m_modified);
+    RunUploadCommand(this, &m_skinSet, [this] { return UploadSource{m_filePath, m_modified}; });
 }

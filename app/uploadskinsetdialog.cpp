@@ -433,6 +433,13 @@ void UploadSkinSetDialog::OnUploadButton(wxCommandEvent& event) {
     const long error = wxOK | wxICON_ERROR;
     const PString errorCaption = Tr(u"Error");
     const PString site = GetSiteName();
+    if (m_attemptCheck) {
+        const PString refusal = m_attemptCheck();
+        if (!refusal.IsEmpty()) {
+            ShowBox(errorCaption, refusal, error);
+            return;
+        }
+    }
 
     int agreed;
     {

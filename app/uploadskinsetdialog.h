@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/parray.h"
@@ -51,6 +52,10 @@ public:
                 const wxString& caption = wxT("UploadSkinSetDialog"), const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxSize(400, 300), long style = kStyle);
     void CreateControls();
+
+    // Asked at the start of each attempt, before anything is sent: a refusal text ends the attempt in
+    // an "Error" box (the set in memory is no longer the one saved in the file the dialog sends).
+    void SetAttemptCheck(std::function<PString()> check) { m_attemptCheck = std::move(check); }
 
     // The checks of the skin set's texts run before anything is sent; false after an error or a No.
     bool ValidateFields();
@@ -147,6 +152,7 @@ private:
     PString m_skinSetFileName;
     int32_t m_dashId = -1;
     int32_t m_fileId = -1;
+    std::function<PString()> m_attemptCheck;
     // Set while a sequence runs once the user pressed Cancel in its progress display.
     bool m_cancelled = false;
 };

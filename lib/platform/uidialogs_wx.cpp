@@ -6,8 +6,12 @@
 #include <wx/progdlg.h>
 #include <wx/stattext.h>
 #include <wx/time.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
@@ -54,6 +58,45 @@ private:
     wxStaticText* m_elapsed = nullptr;
 };
 
+// The modal dialogs that hold the input grab while an application-modal window opens over them.
+//
+// An application-modal window disables every other top-level window, a modal dialog under it included.
+// GTK takes the input grab away from a window that is made insensitive and does not give it back when
+// the window is enabled again: the dialog would stay marked modal while the windows under it take
+// clicks, and its modal loop could be left behind by a second one. Restore() gives each recorded
+// dialog that is still shown, enabled and modal its grab back, in the order the grabs were taken.
+class ModalGrabs {
+public:
+    void Record() {
+#ifdef __WXGTK__
+        for (wxWindow* window : wxTopLevelWindows) {
+            GtkWidget* widget = window->GetHandle();
+            if (widget && GTK_IS_WINDOW(widget) && gtk_window_get_modal(GTK_WINDOW(widget)) &&
+                gtk_widget_has_grab(widget)) {
+                m_windows.emplace_back(window);
+            }
+        }
+#endif
+    }
+
+    void Restore() const {
+#ifdef __WXGTK__
+        for (const wxWeakRef<wxWindow>& ref : m_windows) {
+            wxWindow* window = ref.get();
+            if (!window || window->IsBeingDeleted()) continue;
+            GtkWidget* widget = window->GetHandle();
+            if (widget && GTK_IS_WINDOW(widget) && gtk_widget_get_visible(widget) && gtk_widget_is_sensitive(widget) &&
+                gtk_window_get_modal(GTK_WINDOW(widget)) && !gtk_widget_has_grab(widget)) {
+                gtk_grab_add(widget);
+            }
+        }
+#endif
+    }
+
+private:
+    std::vector<wxWeakRef<wxWindow>> m_windows;
+};
+
 // The toolkit's progress dialog behind the progress interface.
 //
 // An application-modal progress dialog only disables the other windows; for the window manager it is a
@@ -61,31 +104,40 @@ private:
 // its parent) then raises it over the progress dialog and takes the focus, and Cancel and Escape are out
 // of reach for the rest of the operation. Marked modal itself, the progress dialog stays above its
 // parent and gets the focus and the keys whatever the user clicks.
+//
+// When it is hidden or goes, the other windows are enabled again and a modal dialog under it gets its
+// input grab back (see ModalGrabs), so that the dialog blocks the windows under it exactly as before.
 class ToolkitProgress : public PProgress {
 public:
-    ToolkitProgress(wxWindow* parent, const PString& title, const PString& message, int maximum, int style)
-        : m_dialog(ToWxString(title), ToWxString(message), maximum, parent, style) {
+    ToolkitProgress(wxWindow* parent, const PString& title, const PString& message, int maximum, int style) {
+        m_grabs.Record();
+        m_dialog.reset(new TickingProgressDialog(ToWxString(title), ToWxString(message), maximum, parent, style));
         SetModal((style & wxPD_APP_MODAL) != 0);
     }
-    ~ToolkitProgress() override { SetModal(false); }
+    ~ToolkitProgress() override {
+        SetModal(false);
+        m_dialog.reset();
+        m_grabs.Restore();
+    }
 
-    void SetTitle(const PString& title) override { m_dialog.SetTitle(ToWxString(title)); }
+    void SetTitle(const PString& title) override { m_dialog->SetTitle(ToWxString(title)); }
     bool Update(int value, const PString& message) override {
         if (value < 0) value = 0;
-        if (value > m_dialog.GetRange()) value = m_dialog.GetRange();
-        if (value == 0) m_dialog.RefreshElapsed();
-        return m_dialog.Update(value, ToWxString(message));
+        if (value > m_dialog->GetRange()) value = m_dialog->GetRange();
+        if (value == 0) m_dialog->RefreshElapsed();
+        return m_dialog->Update(value, ToWxString(message));
     }
-    bool Pulse(const PString& message) override { return m_dialog.Pulse(ToWxString(message)); }
+    bool Pulse(const PString& message) override { return m_dialog->Pulse(ToWxString(message)); }
     void Hide() override {
         SetModal(false);
-        m_dialog.Hide();
+        m_dialog->Hide();  // enables the other windows again
+        m_grabs.Restore();
     }
 
 private:
     void SetModal(bool modal) {
 #ifdef __WXGTK__
-        GtkWidget* widget = m_dialog.GetHandle();
+        GtkWidget* widget = m_dialog->GetHandle();
         if (widget && GTK_IS_WINDOW(widget) && gtk_window_get_modal(GTK_WINDOW(widget)) != (modal ? TRUE : FALSE)) {
             gtk_window_set_modal(GTK_WINDOW(widget), modal ? TRUE : FALSE);
         }
@@ -94,7 +146,8 @@ private:
 #endif
     }
 
-    TickingProgressDialog m_dialog;
+    ModalGrabs m_grabs;
+    std::unique_ptr<TickingProgressDialog> m_dialog;
 };
 
 // Bounds the text of each message box just before the toolkit builds its window.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/uiaction.h>
 #include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/msgdlg.h>
@@ -23,6 +26,7 @@
 #include "platform/pstring_wx.h"
 #include "platform/uidialogs_wx.h"
 #include "appuihooks.h"
+#include "event_pump.h"
 #include "uploadskinsetdialog.h"
 
 namespace {
@@ -190,6 +194,60 @@ TEST(ProgressDialog, ElapsedTimeGoesOnWhileNothingIsDoneYet) {
     EXPECT_NE(ElapsedText(), first);
     EXPECT_EQ(ElapsedText().Left(5), wxS("0:00:"));
     progress->Hide();
+}
+
+// A modal dialog under an application-modal progress dialog (the upload dialog under its progress)
+// blocks the windows below it again once the progress dialog is hidden, and once it is gone without
+// being hidden: a real click on a frame below does not reach that frame's button, while one on the
+// dialog's own button does.
+TEST(ProgressDialog, TheModalDialogUnderItBlocksTheWindowsBelowAgain) {
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden, then gone" : "gone without a hide");
+        wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Below", wxPoint(40, 40), wxSize(300, 200));
+        wxButton* below = new wxButton(frame, wxID_ANY, "Below", wxPoint(20, 20), wxSize(140, 50));
+        int belowClicks = 0, insideClicks = 0;
+        below->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++belowClicks; });
+        frame->Show();
+        ASSERT_TRUE(gui_test::PumpUntil([&] { return below->IsShownOnScreen(); }, 30000));
+
+        wxDialog* dialog = new wxDialog(frame, wxID_ANY, "Modal", wxPoint(500, 40), wxSize(300, 200));
+        wxButton* inside = new wxButton(dialog, wxID_ANY, "Inside", wxPoint(20, 20), wxSize(140, 50));
+        inside->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++insideClicks; });
+        bool grabbedBefore = false, grabbedAfter = false, insideSeen = false;
+        dialog->CallAfter([&] {
+            GtkWidget* widget = dialog->GetHandle();
+            gui_test::PumpUntil([&] { return gtk_widget_get_mapped(widget) && inside->IsShownOnScreen(); }, 30000);
+            grabbedBefore = gtk_widget_has_grab(widget);
+            {
+                std::unique_ptr<PProgress> progress = PGetDialogHooks().CreateProgress(
+                    dialog, u"Uploading", u"Uploading", 101,
+                    wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+                progress->Update(0, u"Waiting for the reply");
+                if (hidden) progress->Hide();
+            }
+            grabbedAfter = gtk_widget_has_grab(widget) && gtk_widget_is_sensitive(widget);
+            // The click below first, then the one inside: once the second has arrived, the first has
+            // been handled too.
+            wxUIActionSimulator sim;
+            for (wxButton* button : {below, inside}) {
+                const wxPoint centre = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
+                sim.MouseMove(centre);
+                gui_test::PumpUntil([&] { return wxGetMousePosition() == centre; }, 10000);
+                sim.MouseClick();
+            }
+            insideSeen = gui_test::PumpUntil([&] { return insideClicks > 0; }, 30000);
+            dialog->EndModal(wxID_OK);
+        });
+        dialog->ShowModal();
+        dialog->Destroy();
+        frame->Destroy();
+        gui_test::PumpUntil([] { return wxTopLevelWindows.empty(); }, 10000);
+
+        EXPECT_TRUE(grabbedBefore);
+        EXPECT_TRUE(grabbedAfter) << "the dialog holds the input grab again, enabled";
+        EXPECT_TRUE(insideSeen) << "the dialog's own button takes the click";
+        EXPECT_EQ(belowClicks, 0) << "the frame below the modal dialog took a click";
+    }
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ def dashboard(workdir, type_id=None):
 def make_skinset(path, workdir, screens=(("Main", {}),), name="qv.test.gauges", version="1.0", title="Test Gauges",
                  tags="test", short="Short text.", long="Long text.", main=None, aspect=("16", "9"),
                  master_extra="", background=None):
-    """Writes a skin set archive. screens: (id, {"hidden": bool, "disabled": bool, "object": type id}) in list
-    order; background: a screen id for a background screen (drawn with a rectangle)."""
+    """Writes a skin set archive. screens: (id, {"hidden": bool, "disabled": bool, "object": type id, "lines":
+    further lines of the screen's INI (objects)}) in list order; background: a screen id for a background screen (drawn with a rectangle)."""
     lines = ["[Brantovelis]"]
     if name is not None:
         lines.append("SkinSetName=" + name)
@@ -97,6 +97,7 @@ def make_skinset(path, workdir, screens=(("Main", {}),), name="qv.test.gauges", 
             ini.append("Hidden=Yes")
         if opts.get("disabled"):
             ini.append("Disabled=Yes")
+        ini += opts.get("lines", [])
         entries[base + ".ini"] = ("\r\n".join(ini) + "\r\n").encode("utf-8")
         entries[base + ".qvx"] = dashboard(workdir, opts.get("object"))
     entries["brantovelis.ini"] = ("\r\n".join(lines) + "\r\n").encode("utf-8")

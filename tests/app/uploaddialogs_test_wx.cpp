@@ -376,14 +376,18 @@ public:
     }
 };
 
+static std::function<UploadSource()> Source(const PString& path, bool modified) {
+    return [path, modified] { return UploadSource{path, modified}; };
+}
+
 TEST(UploadCommand, ChecksBeforeTheDialog) {
     FixtureFile file(qvtest::FixtureSkinSet{});
     ASSERT_TRUE(file.Ready());
     SkinSet& s = file.skinSet;
     {
         ModalRecorder ui;
-        RunUploadCommand(nullptr, &s, file.Path(), true);
-        RunUploadCommand(nullptr, &s, PString(), false);
+        RunUploadCommand(nullptr, &s, Source(file.Path(), true));
+        RunUploadCommand(nullptr, &s, Source(PString(), false));
         EXPECT_EQ(ui.boxes, std::vector<std::string>(2, "Error|You must save your Quorvi skin set before uploading it!"));
         EXPECT_TRUE(ui.modal.empty());
     }
@@ -402,7 +406,7 @@ TEST(UploadCommand, ChecksBeforeTheDialog) {
         ASSERT_TRUE(fresh.Ready());
         (fresh.skinSet.*c.set)(PString());
         ModalRecorder ui;
-        RunUploadCommand(nullptr, &fresh.skinSet, fresh.Path(), false);
+        RunUploadCommand(nullptr, &fresh.skinSet, Source(fresh.Path(), false));
         EXPECT_EQ(ui.boxes, std::vector<std::string>{c.box});
         EXPECT_TRUE(ui.modal.empty());
     }
@@ -410,9 +414,66 @@ TEST(UploadCommand, ChecksBeforeTheDialog) {
     s.SetTitle(u" ");
     s.SetTags(PString());
     ModalRecorder ui;
-    RunUploadCommand(nullptr, &s, file.Path(), false);
+    RunUploadCommand(nullptr, &s, Source(file.Path(), false));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(ui.modal, std::vector<std::string>{"UploadSkinSetDialog|UploadSkinSetDialog"});
+}
+
+// While the dialog is open a second Upload only brings it to the front, and each attempt asks the editor
+// again: a set changed (or saved elsewhere) since the dialog opened is refused before anything is
+// sent, with the texts of the checks before the dialog.
+class AttemptRecorder : public qvtest::ScriptedDialogs {
+public:
+    std::function<void(wxDialog&)> whileOpen;
+    int modalRuns = 0;
+    int RunModal(wxDialog& dialog) override {
+        if (wxString(dialog.GetClassInfo()->GetClassName()) != wxT("UploadSkinSetDialog"))
+            return qvtest::ScriptedDialogs::RunModal(dialog);
+        ++modalRuns;
+        if (whileOpen) whileOpen(dialog);
+        return wxID_CANCEL;
+    }
+};
+
+TEST(UploadCommand, OneDialogAtATimeAndEachAttemptChecksTheSavedSet) {
+    FixtureFile file(qvtest::FixtureSkinSet{});
+    ASSERT_TRUE(file.Ready());
+    const PString saved = file.Path();
+    struct Case {
+        const char* what;
+        UploadSource now;
+        const char* box;  // nullptr: the attempt goes on to the terms
+    } cases[] = {
+        {"unchanged", {saved, false}, nullptr},
+        {"changed since", {saved, true}, "Error|You must save your Quorvi skin set before uploading it!"},
+        {"saved elsewhere since", {PString(u"/tmp/elsewhere.qvxs"), false},
+         "Error|You must save your Quorvi skin set before uploading it!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UploadSource source{saved, false};
+        AttemptRecorder ui;
+        ui.refuseTerms = true;
+        ui.whileOpen = [&](wxDialog& dialog) {
+            EXPECT_TRUE(IsUploadDialogOpen());
+            RunUploadCommand(nullptr, &file.skinSet, [&] { return source; });
+            EXPECT_EQ(ui.modalRuns, 1) << "a second upload dialog ran";
+            source = c.now;
+            wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+            press.SetEventObject(&dialog);
+            dialog.GetEventHandler()->ProcessEvent(press);
+        };
+        RunUploadCommand(nullptr, &file.skinSet, [&] { return source; });
+        EXPECT_FALSE(IsUploadDialogOpen());
+        EXPECT_EQ(ui.modalRuns, 1);
+        if (c.box) {
+            EXPECT_EQ(ui.boxes, std::vector<std::string>{c.box});
+            EXPECT_EQ(ui.termsShown, 0);
+        } else {
+            EXPECT_EQ(ui.termsShown, 1);
+        }
+        EXPECT_TRUE(ui.progress.empty()) << "nothing may be sent";
+    }
 }
 
 // A descriptor that always has data waiting keeps an event ready at every moment, as a window that
