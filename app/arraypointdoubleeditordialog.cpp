@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 
 #include "listtextforms.h"
+#include "textfieldsize.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxArrayPointDoubleEditorDialog, ListEditorDialog);
 
@@ -33,10 +34,10 @@ void wxArrayPointDoubleEditorDialog::CreateInputs(wxBoxSizer* topSizer) {
     topSizer->Add(row, 0, wxEXPAND | wxALL, 5);
     const int flags = wxALIGN_CENTER_VERTICAL | wxALL;
     row->Add(new wxStaticText(this, wxID_STATIC, _("X:")), 0, flags, 5);
-    m_x = new wxTextCtrl(this, ID_POINTS_X, wxEmptyString, wxDefaultPosition, wxSize(60, -1));
+    m_x = NewNumberField(ID_POINTS_X, kWidestCoordinateText);
     row->Add(m_x, 0, flags, 5);
     row->Add(new wxStaticText(this, wxID_STATIC, _("Y:")), 0, flags, 5);
-    m_y = new wxTextCtrl(this, ID_POINTS_Y, wxEmptyString, wxDefaultPosition, wxSize(60, -1));
+    m_y = NewNumberField(ID_POINTS_Y, kWidestCoordinateText);
     row->Add(m_y, 0, flags, 5);
     row->Add(new wxButton(this, ID_POINTS_ADD, _("Add")), 0, flags, 5);
     row->Add(new wxButton(this, ID_POINTS_PICK, _("Pick")), 0, flags, 5);

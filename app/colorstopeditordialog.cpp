@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include "listtextforms.h"
+#include "textfieldsize.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(ColorStopEditorDialog, ListEditorDialog);
 
@@ -37,26 +38,26 @@ void ColorStopEditorDialog::CreateInputs(wxBoxSizer* topSizer) {
     wxBoxSizer* row1 = new wxBoxSizer(wxHORIZONTAL);
     column->Add(row1, 0, RowSizerFlags(true), 5);
     row1->Add(new wxStaticText(this, wxID_STATIC, _("Offset:")), 0, RowFlags(true), 5);
-    m_offset = new wxTextCtrl(this, ID_COLORSTOP_OFFSET, wxEmptyString);
+    m_offset = NewNumberField(ID_COLORSTOP_OFFSET, kWidestOffsetText);
     row1->Add(m_offset, 0, RowFlags(true), 5);
 
     wxBoxSizer* row2 = new wxBoxSizer(wxHORIZONTAL);
     column->Add(row2, 0, RowSizerFlags(false), 5);
     row2->Add(new wxStaticText(this, wxID_STATIC, _("Red:")), 0, RowFlags(false), 5);
-    m_red = new wxTextCtrl(this, ID_COLORSTOP_RED, wxEmptyString, wxDefaultPosition, wxSize(40, -1));
+    m_red = NewNumberField(ID_COLORSTOP_RED, kWidestByteText);
     row2->Add(m_red, 0, RowFlags(false), 5);
     row2->Add(new wxStaticText(this, wxID_STATIC, _("Green:")), 0, RowFlags(false), 5);
-    m_green = new wxTextCtrl(this, ID_COLORSTOP_GREEN, wxEmptyString, wxDefaultPosition, wxSize(40, -1));
+    m_green = NewNumberField(ID_COLORSTOP_GREEN, kWidestByteText);
     row2->Add(m_green, 0, RowFlags(false), 5);
     row2->Add(new wxStaticText(this, wxID_STATIC, _("Blue:")), 0, RowFlags(false), 5);
-    m_blue = new wxTextCtrl(this, ID_COLORSTOP_BLUE, wxEmptyString, wxDefaultPosition, wxSize(40, -1));
+    m_blue = NewNumberField(ID_COLORSTOP_BLUE, kWidestByteText);
     row2->Add(m_blue, 0, RowFlags(false), 5);
     row2->Add(new wxButton(this, ID_COLORSTOP_PICKCOLOR, _("Pick Color")), 0, RowFlags(false), 5);
 
     wxBoxSizer* row3 = new wxBoxSizer(wxHORIZONTAL);
     column->Add(row3, 0, RowSizerFlags(false), 5);
     row3->Add(new wxStaticText(this, wxID_STATIC, _("Opacity:")), 0, RowFlags(false), 5);
-    m_opacity = new wxTextCtrl(this, ID_COLORSTOP_OPACITY, wxEmptyString);
+    m_opacity = NewNumberField(ID_COLORSTOP_OPACITY, kWidestByteText);
     row3->Add(m_opacity, 0, RowFlags(false), 5);
     row3->Add(new wxButton(this, ID_COLORSTOP_ADD, _("Add Color Stop")), 0, RowFlags(false), 5);
 }

@@ -32,6 +32,7 @@
 #include "quorvi/ytext.h"
 #include "quorvi/ytickmarks.h"
 #include "quorvi/ywedge.h"
+#include "textfieldsize.h"
 #include "toolwindowclose.h"
 
 namespace {
@@ -149,13 +150,7 @@ int DashObjectView::DefaultClientWidth() const {
     const int margin = m_tree->GetCharWidth() * 2;
     const int tree = textX + m_tree->GetTextExtent(label).x + margin +
                      std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_tree));
-    // The window manager writes the title in a bold face beside its buttons (icon, close and the
-    // like, each about as wide as the title bar is high).
-    const wxFont bold = GetFont().Bold();
-    int titleWidth = 0, titleHeight = 0;
-    GetTextExtent(GetTitle(), &titleWidth, &titleHeight, nullptr, nullptr, &bold);
-    const int titleBar = titleHeight + 8;
-    return std::max(tree, titleWidth + margin + 4 * titleBar);
+    return std::max(tree, TitleBarWidth(this));
 }
 
 DashEditFrame* DashObjectView::GetEditFrame() const { return wxDynamicCast(GetParent(), DashEditFrame); }

@@ -11,8 +11,9 @@
 #include <wx/statline.h>
 #include <wx/toplevel.h>
 
-#include "pointpicking.h"
 #include "listtextforms.h"
+#include "pointpicking.h"
+#include "textfieldsize.h"
 
 namespace {
 
@@ -139,6 +140,12 @@ bool ListEditorDialog::Create(wxWindow* parent, wxWindowID id, const wxString& c
     // The fill is no edit: OK without a change hands nothing back.
     m_modified = false;
     return true;
+}
+
+wxTextCtrl* ListEditorDialog::NewNumberField(wxWindowID id, const char* widestShape) {
+    auto* field = new wxTextCtrl(this, id, wxEmptyString);
+    SizeTextFieldFor(field, widestShape);
+    return field;
 }
 
 int ListEditorDialog::RowFlags(bool firstRow) {

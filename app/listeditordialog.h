@@ -94,6 +94,10 @@ protected:
     // open.
     bool PickPointInto(wxTextCtrl* xField, wxTextCtrl* yField);
 
+    // A number field of the input rows, as wide as the toolkit's text field needs to show the widest
+    // text of that shape in full (see textfieldsize.h).
+    wxTextCtrl* NewNumberField(wxWindowID id, const char* widestShape);
+
     // Sizer flags of the controls of an input row: centred vertically, a border on all sides in the
     // first row and on the left, right and bottom in later rows.
     static int RowFlags(bool firstRow);

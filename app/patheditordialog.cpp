@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "listtextforms.h"
+#include "textfieldsize.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(PathEditorDialog, ListEditorDialog);
 
@@ -43,7 +44,6 @@ std::vector<wxWindowID> PathEditorDialog::GetFieldIds() const {
 void PathEditorDialog::CreateInputs(wxBoxSizer* topSizer) {
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     topSizer->Add(column, 0, wxEXPAND, 0);
-    const wxSize fieldSize(60, -1);
 
     struct CoordRow {
         const char* xLabel;
@@ -64,10 +64,10 @@ void PathEditorDialog::CreateInputs(wxBoxSizer* topSizer) {
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
         column->Add(row, 0, RowSizerFlags(first), 5);
         row->Add(new wxStaticText(this, wxID_STATIC, wxGetTranslation(r.xLabel)), 0, RowFlags(first), 5);
-        *r.x = new wxTextCtrl(this, r.xId, wxEmptyString, wxDefaultPosition, fieldSize);
+        *r.x = NewNumberField(r.xId, kWidestCoordinateText);
         row->Add(*r.x, 0, RowFlags(first), 5);
         row->Add(new wxStaticText(this, wxID_STATIC, wxGetTranslation(r.yLabel)), 0, RowFlags(first), 5);
-        *r.y = new wxTextCtrl(this, r.yId, wxEmptyString, wxDefaultPosition, fieldSize);
+        *r.y = NewNumberField(r.yId, kWidestCoordinateText);
         row->Add(*r.y, 0, RowFlags(first), 5);
         row->Add(new wxButton(this, r.pickId, _("Pick")), 0, RowFlags(first), 5);
         first = false;
@@ -82,13 +82,13 @@ void PathEditorDialog::CreateInputs(wxBoxSizer* topSizer) {
     const int labelFlags = wxALIGN_CENTER_VERTICAL | wxLEFT | wxTOP | wxBOTTOM;
     const int flags = wxALIGN_CENTER_VERTICAL | wxALL;
     radii->Add(new wxStaticText(this, wxID_STATIC, _("rx:")), 0, labelFlags, 5);
-    m_rx = new wxTextCtrl(this, ID_PATH_RX, wxEmptyString, wxDefaultPosition, fieldSize);
+    m_rx = NewNumberField(ID_PATH_RX, kWidestCoordinateText);
     radii->Add(m_rx, 0, flags, 5);
     radii->Add(new wxStaticText(this, wxID_STATIC, _("ry:")), 0, labelFlags, 5);
-    m_ry = new wxTextCtrl(this, ID_PATH_RY, wxEmptyString, wxDefaultPosition, fieldSize);
+    m_ry = NewNumberField(ID_PATH_RY, kWidestCoordinateText);
     radii->Add(m_ry, 0, flags, 5);
     radii->Add(new wxStaticText(this, wxID_STATIC, _("x-axis-rotation:")), 0, flags, 5);
-    m_rotation = new wxTextCtrl(this, ID_PATH_ROTATION, wxEmptyString, wxDefaultPosition, fieldSize);
+    m_rotation = NewNumberField(ID_PATH_ROTATION, kWidestCoordinateText);
     radii->Add(m_rotation, 0, flags, 5);
     wxBoxSizer* checks = new wxBoxSizer(wxHORIZONTAL);
     arc->Add(checks, 0, wxEXPAND, 0);

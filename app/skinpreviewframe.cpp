@@ -1,14 +1,19 @@
 #include "skinpreviewframe.h"
 
+#include <wx/display.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 #include "embeddedicons.h"
+#include "frameextents.h"
 #include "skinpreviewrenderpanel.h"
 #include "skinrt/skinset.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(SkinPreviewFrame, wxFrame);
 
 wxBEGIN_EVENT_TABLE(SkinPreviewFrame, wxFrame)
+    EVT_SIZE(SkinPreviewFrame::OnSize)
 wxEND_EVENT_TABLE()
 
 SkinPreviewFrame::SkinPreviewFrame() = default;
@@ -31,12 +36,43 @@ bool SkinPreviewFrame::Create(wxWindow* parent, wxWindowID id, const wxString& t
 
 bool SkinPreviewFrame::Show(bool show) {
     // The size the preview opens at is set after it is created (from the skin set's aspect ratio):
-    // it is centred on the screen at that size, once, as it first appears.
+    // it is centred on the screen at that size, once, as it first appears. The toolkit knows the
+    // window manager's title bar and borders only from an earlier frame of the run; for the first
+    // one they are asked for before the frame appears, so that it appears centred, or, where they do
+    // not come in time, the frame is centred again when they come.
     if (show && !m_placed) {
         m_placed = true;
         Centre(wxBOTH);
+        if (GetSize() == GetClientSize()) {
+            wxSize decoration;
+            if (RequestFrameExtents(this, decoration)) {
+                CentreOuter(GetClientSize() + decoration);
+            } else {
+                m_centreOnExtents = true;
+                m_centredAt = GetPosition();
+            }
+        }
     }
     return wxFrame::Show(show);
+}
+
+void SkinPreviewFrame::CentreOuter(const wxSize& outer) {
+    const int index = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    wxRect place = wxRect(outer).CentreIn(area);
+    // Never above or left of the screen's area, where the title bar could not be reached.
+    place.x = std::max(place.x, area.x);
+    place.y = std::max(place.y, area.y);
+    Move(place.GetTopLeft());
+}
+
+void SkinPreviewFrame::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    // The toolkit includes the frame's extents in the frame's size once they have come.
+    if (!m_centreOnExtents || GetSize() == GetClientSize()) return;
+    m_centreOnExtents = false;
+    // Centred again only where it was put: a frame the user has moved stays where it is.
+    if (GetPosition() == m_centredAt) CentreOuter(GetSize());
 }
 
 void SkinPreviewFrame::CreateControls() {

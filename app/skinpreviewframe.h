@@ -18,7 +18,8 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
                 long style);
     void CreateControls();
-    // The first Show centres the frame on the screen at the size it has then.
+    // The first Show centres the frame, with the window manager's title bar and borders, on the
+    // screen at the size it has then.
     bool Show(bool show = true) override;
 
     // Loads the panel's skin set from the archive, installs the value callbacks and lets the shown
@@ -32,8 +33,16 @@ public:
     SkinPreviewRenderPanel* GetRenderPanel() const { return m_renderPanel; }
 
 private:
+    // Moves the frame so that a frame of that outer size is centred on its screen.
+    void CentreOuter(const wxSize& outer);
+    void OnSize(wxSizeEvent& event);
+
     SkinPreviewRenderPanel* m_renderPanel = nullptr;
     bool m_placed = false;  // centred at its first Show
+    // Centred without the extents of the window manager's frame (not known yet): centred again when
+    // they arrive, unless the frame has been moved from there.
+    bool m_centreOnExtents = false;
+    wxPoint m_centredAt;
 
     wxDECLARE_DYNAMIC_CLASS(SkinPreviewFrame);
     wxDECLARE_EVENT_TABLE();

@@ -1,36 +1,12 @@
 #include "app/xyposframe.h"
 
+#include <algorithm>
+
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include <gtk/gtk.h>
-
+#include "app/textfieldsize.h"
 #include "app/toolwindowclose.h"
-
-namespace {
-
-// The size a text field needs to show the text whole. A GTK entry draws its text inside its padding
-// and border, and it has a height of its own; before the field is on the display the toolkit's
-// estimate from a text size is too small in both directions, while the entry's style is already
-// known. A little room is left for the cursor.
-wxSize FieldSizeFor(wxTextCtrl* control, const wxString& text) {
-    int width = control->GetTextExtent(text).x + 4;
-    int height = -1;
-    if (GtkWidget* widget = control->GetHandle()) {
-        GtkStyleContext* style = gtk_widget_get_style_context(widget);
-        const GtkStateFlags state = gtk_style_context_get_state(style);
-        GtkBorder padding, border;
-        gtk_style_context_get_padding(style, state, &padding);
-        gtk_style_context_get_border(style, state, &border);
-        width += padding.left + padding.right + border.left + border.right;
-        int minimum = 0, natural = 0;
-        gtk_widget_get_preferred_height(widget, &minimum, &natural);
-        height = natural;
-    }
-    return wxSize(width, height);
-}
-
-}  // namespace
 
 wxIMPLEMENT_CLASS(XYPosFrame, wxFrame);
 
@@ -55,7 +31,10 @@ bool XYPosFrame::Create(wxWindow* parent, wxWindowID id, const wxString& title, 
 void XYPosFrame::CreateControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);
+    // Wide enough that the window manager shows the title whole, not cut to "...".
+    top->SetMinSize(wxSize(TitleBarWidth(this), -1));
     auto* grid = new wxFlexGridSizer(2, 2, 0, 0);
+    grid->AddGrowableCol(1);
     top->Add(grid, 1, wxEXPAND, 0);
 
     // Each field is as large as the toolkit's text field needs to show its widest text in full.
@@ -63,22 +42,41 @@ void XYPosFrame::CreateControls() {
         auto* control = new wxTextCtrl(this, id, text, wxDefaultPosition, wxDefaultSize,
                                        wxBORDER_STATIC | wxTE_READONLY | extra, wxDefaultValidator, "text");
         control->SetBackgroundColour(*wxWHITE);
-        control->SetInitialSize(FieldSizeFor(control, widest));
+        SizeTextFieldFor(control, widest);
         grid->Add(control, 0, wxEXPAND, 0);
         return control;
     };
-    // The crosshair shows dashboard units with three decimals; the dashboard spans 0..100, and a
-    // little beyond on either side.
-    const wxString widestValue = wxS("-100.000");
     field(XYPOS_ID_X_LABEL, "X:", wxS("X:"), 0);
-    m_x = field(XYPOS_ID_X_VALUE, "0.000", widestValue, wxTE_RIGHT);
+    m_x = field(XYPOS_ID_X_VALUE, "0.000", kWidestCoordinateText, wxTE_RIGHT);
     field(XYPOS_ID_Y_LABEL, "Y:", wxS("Y:"), 0);
-    m_y = field(XYPOS_ID_Y_VALUE, "0.000", widestValue, wxTE_RIGHT);
+    m_y = field(XYPOS_ID_Y_VALUE, "0.000", kWidestCoordinateText, wxTE_RIGHT);
+    m_fitTextWidth = m_x->GetTextExtent(WidestDigitsText(m_x, kWidestCoordinateText)).x;
 }
 
 void XYPosFrame::SetPosition(const wxString& x, const wxString& y) {
-    if (m_x) m_x->SetValue(x);
-    if (m_y) m_y->SetValue(y);
+    if (!m_x || !m_y) return;
+    m_x->SetValue(x);
+    m_y->SetValue(y);
+    FitValues(x, y);
+}
+
+void XYPosFrame::FitValues(const wxString& x, const wxString& y) {
+    // The fields are sized for the coordinates of most dashboards; a more extreme aspect ratio, or a
+    // drag far beyond the canvas, gives longer ones: the fields (and the window) grow for them and
+    // never shrink.
+    const int xWidth = m_x->GetTextExtent(x).x;
+    const int yWidth = m_y->GetTextExtent(y).x;
+    if (std::max(xWidth, yWidth) <= m_fitTextWidth) return;
+    m_fitTextWidth = std::max(xWidth, yWidth);
+    const int width = TextFieldSizeFor(m_x, xWidth >= yWidth ? x : y).x;
+    for (wxTextCtrl* field : {m_x, m_y}) field->SetMinSize(wxSize(width, field->GetMinSize().y));
+    if (!GetSizer()) return;
+    const wxSize fit = GetSizer()->ComputeFittingClientSize(this);
+    SetMinClientSize(fit);
+    const wxSize client = GetClientSize();
+    if (client.x < fit.x || client.y < fit.y)
+        SetClientSize(wxSize(std::max(client.x, fit.x), std::max(client.y, fit.y)));
+    Layout();
 }
 
 wxString XYPosFrame::GetXText() const {

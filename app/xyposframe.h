@@ -23,7 +23,8 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
                 long style);
 
-    // Shows the two texts in the X and Y value fields.
+    // Shows the two texts in the X and Y value fields; the fields widen for a text wider than they
+    // show.
     void SetPosition(const wxString& x, const wxString& y);
     using wxFrame::SetPosition;
 
@@ -33,9 +34,11 @@ public:
 private:
     void CreateControls();
     void OnClose(wxCloseEvent& event);
+    void FitValues(const wxString& x, const wxString& y);
 
     wxTextCtrl* m_x = nullptr;
     wxTextCtrl* m_y = nullptr;
+    int m_fitTextWidth = 0;  // the widest text the value fields show in full
 
     wxDECLARE_CLASS(XYPosFrame);
     wxDECLARE_EVENT_TABLE();

@@ -17,6 +17,8 @@
 
 #include "arraypointdoubleeditordialog.h"
 #include "colorstopeditordialog.h"
+#include "entry_fit.h"
+#include "event_pump.h"
 #include "patheditordialog.h"
 #include "propertyeditors.h"
 #include "quorvi/grid_test_util.h"
@@ -567,4 +569,58 @@ TEST(ListEditorDialogs, LongListShowsEveryLineInFull) {
                       EXPECT_TRUE(fits(list->GetString(10000))) << Str(list->GetString(10000));
                       return wxID_CANCEL;
                   }));
+}
+
+// Every number field of the three dialogs shows the widest numbers it is for in full, as the toolkit's
+// own text field lays them out on the display: coordinates with a sign and four digits, colour-stop
+// offsets with six decimals, colour components and opacities up to 255; each shape with every digit,
+// for fonts whose digits differ in width.
+TEST(ListEditorDialogs, NumberFieldsShowTheirWidestNumbersInFull) {
+    using entry_fit::EveryDigit;
+    std::vector<std::string> coordinates = EveryDigit("-0000.000");
+    for (const char* text : {"49.975", "-1642.553"}) coordinates.emplace_back(text);
+    std::vector<std::string> bytes = EveryDigit("000");
+    for (const char* text : {"105", "195", "255"}) bytes.emplace_back(text);
+    std::vector<std::string> offsets = EveryDigit("00.000000");
+    offsets.emplace_back("100");
+
+    struct Case {
+        int id;
+        const std::vector<std::string>* texts;
+    };
+    auto check = [](ListEditorDialog& dialog, const std::vector<Case>& fields) {
+        dialog.Show();
+        for (const Case& f : fields) {
+            wxTextCtrl* field = Field(&dialog, f.id);
+            ASSERT_NE(field, nullptr) << f.id;
+            for (const std::string& text : *f.texts) {
+                field->ChangeValue(wxString::FromUTF8(text));
+                entry_fit::EntryFit fit;
+                gui_test::PumpUntil([&] { return (fit = entry_fit::MeasureEntry(field)).text > 0; }, 10000);
+                EXPECT_GT(fit.text, 0) << "field " << f.id << " is not on the display";
+                EXPECT_LE(fit.text, fit.area) << Str(dialog.GetTitle()) << " field " << f.id << " cuts " << text
+                                              << ": text " << fit.text << " px in " << fit.area << " px";
+            }
+        }
+        dialog.Hide();
+    };
+
+    YmbraColorStopArray stops;
+    ColorStopEditorDialog colours(stops, nullptr, wxID_ANY, wxS("Color Stop Editor"), wxDefaultPosition,
+                                  wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+    check(colours, {{ID_COLORSTOP_OFFSET, &offsets},
+                    {ID_COLORSTOP_RED, &bytes},
+                    {ID_COLORSTOP_GREEN, &bytes},
+                    {ID_COLORSTOP_BLUE, &bytes},
+                    {ID_COLORSTOP_OPACITY, &bytes}});
+    wxArrayPointDoubleEditorDialog points(Points({}), nullptr, wxID_ANY, wxS("Point Editor"), wxDefaultPosition,
+                                          wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+    check(points, {{ID_POINTS_X, &coordinates}, {ID_POINTS_Y, &coordinates}});
+    PathEditorDialog path(YmbraPathStructArray(), nullptr, wxID_ANY, wxS("Path Editor"), wxDefaultPosition,
+                          wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+    std::vector<Case> pathFields;
+    for (int id : {ID_PATH_X1, ID_PATH_Y1, ID_PATH_X2, ID_PATH_Y2, ID_PATH_X3, ID_PATH_Y3, ID_PATH_RX, ID_PATH_RY,
+                   ID_PATH_ROTATION})
+        pathFields.push_back({id, &coordinates});
+    check(path, pathFields);
 }

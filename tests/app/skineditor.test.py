@@ -85,7 +85,17 @@ try:
           f"default general grid {general}")
     check(app.ask("grid screen") == [] and app.ask("grid object") == [], "nothing selected: empty grids")
 
-    # The default skin set previews as its grey dashboards: 16:9 at 483 x 272.
+    def frame_centred(preview):
+        """The preview's frame, title bar and borders included, centred on the 1600 x 1000 screen (within a pixel:
+        an odd size has no exact centre); checked once the window manager has framed it."""
+        def centred():
+            r = session.frame_rect(preview)
+            return r is not None and abs(2 * r[0] + r[2] - 1600) <= 2 and abs(2 * r[1] + r[3] - 1000) <= 2
+        check(xs.wait_until(centred), f"preview frame {session.frame_rect(preview)} (x, y, width, height) is not "
+              "centred on the 1600 x 1000 screen")
+
+    # The default skin set previews as its grey dashboards: 16:9 at 483 x 272. The first preview of the run
+    # opens centred like every later one, though the toolkit does not know the title bar's height yet.
     xdo("windowactivate", "--sync", editor)
     xdo("mousemove", "--window", editor, PREVIEW_BUTTON[0], PREVIEW_BUTTON[1])
     xdo("click", "1")
@@ -94,6 +104,7 @@ try:
         geometry = xs.wait_until(lambda: "483x272" in xdo("getwindowgeometry", preview)) or \
             xdo("getwindowgeometry", preview)
         check(geometry is True, f"default preview client size {geometry}")
+        frame_centred(preview)
 
         def grey_centre(w, h, rows):
             c = rows[h // 2][w // 2][:3]
@@ -151,15 +162,8 @@ try:
         geometry = xs.wait_until(lambda: "800x480" in xdo("getwindowgeometry", preview)) or \
             xdo("getwindowgeometry", preview)
         check(geometry is True, f"preview client size {geometry}")
-        # It opens centred on the 1600 x 1000 screen at that size (the toolkit's own frame geometry).
-        def preview_centre():
-            words = (app.ask("where window 10053") or [""])[0].split()
-            return tuple(int(v) for v in words) if len(words) == 2 and all(v.isdigit() for v in words) else None
-
-        def centred():
-            c = preview_centre()
-            return c is not None and abs(c[0] - 800) <= 20 and abs(c[1] - 500) <= 30
-        check(xs.wait_until(centred), f"preview frame centre {preview_centre()}, not the screen's (800, 500)")
+        # It opens centred on the screen at that size, as the first one did.
+        frame_centred(preview)
         # The preview paints black until its first frame: wait for the frame.
         w, h, rows = session.pixels_until(preview, "preview.png",
                                           lambda w, h, rows: rows[h // 2][w // 2][:3] == RED)

@@ -37,6 +37,24 @@ class Session:
             return self.xdo("getwindowfocus") == window or self.xdo("getactivewindow") == window
         return xs.wait_until(focused, timeout, 0.2)
 
+    def frame_rect(self, window):
+        """The window's place with the window manager's frame around it, (x, y, width, height): the client's
+        absolute place and size (xwininfo) widened by the frame's extents (_NET_FRAME_EXTENTS). None until the
+        manager has set the extents. (xdotool's getwindowgeometry adds the frame's offset twice.)"""
+        info = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True, text=True).stdout
+        fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        extents = subprocess.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"], env=self.env,
+                                 capture_output=True, text=True).stdout
+        if "=" not in extents:
+            return None
+        try:
+            left, right, top, bottom = (int(v) for v in extents.split("=", 1)[1].split(","))
+            x, y = int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
+            w, h = int(fields["Width"]), int(fields["Height"])
+        except (KeyError, ValueError):
+            return None
+        return x - left, y - top, w + left + right, h + top + bottom
+
     def pixels_until(self, window, name, ok, timeout=30):
         """Screenshots of the window until ok(width, height, rows) holds; the last (width, height, rows)."""
         last = [None]

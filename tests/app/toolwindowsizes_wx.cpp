@@ -1,45 +1,26 @@
 // The layout editor's small tool windows show what they hold in full, measured with the toolkit's own
 // size queries: the position window's number fields fit their widest number as the text field draws
-// it, and the object tree window starts wide enough for a typical label deep in a dashboard and for
-// its title.
+// it (and grow for a wider one), both tool windows are wide enough for their titles, and the object
+// tree window starts wide enough for a typical label deep in a dashboard.
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
 #include <gtk/gtk.h>
 
+#include <string>
+#include <vector>
+
 #include "editor_test_util.h"
+#include "entry_fit.h"
 #include "xyposframe.h"
 
 using namespace editor_test;
+using entry_fit::EntryFit;
+using entry_fit::MeasureEntry;
 
 namespace {
 
 using ToolWindowSizeTest = EditorTest;
-
-// How a GTK text field lays its text out: the width of the text as drawn and the width of the area
-// it is drawn in (the field without its padding and border). Zero widths until the field has been
-// given its place.
-struct EntryFit {
-    int text = 0;
-    int area = 0;
-    int textHeight = 0;
-    int areaHeight = 0;
-};
-
-EntryFit MeasureEntry(wxTextCtrl* field) {
-    EntryFit fit;
-    GtkWidget* widget = field->GetHandle();
-    if (!widget || !GTK_IS_ENTRY(widget) || !gtk_widget_get_mapped(widget)) return fit;
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(gtk_entry_get_layout(GTK_ENTRY(widget)), nullptr, &logical);
-    GdkRectangle area;
-    gtk_entry_get_text_area(GTK_ENTRY(widget), &area);
-    fit.text = logical.width;
-    fit.area = area.width;
-    fit.textHeight = logical.height;
-    fit.areaHeight = area.height;
-    return fit;
-}
 
 TEST_F(ToolWindowSizeTest, PositionFieldsShowTheirNumbersInFull) {
     DashEditFrame* frame = OpenEditor();
@@ -47,39 +28,61 @@ TEST_F(ToolWindowSizeTest, PositionFieldsShowTheirNumbersInFull) {
     XYPosFrame* xy = frame->GetXYPosFrame();
     ASSERT_NE(xy, nullptr);
     ASSERT_TRUE(RunUntil([&] { return xy->IsShown() && gtk_widget_get_mapped(xy->GetHandle()); }));
+    // Wide enough for the title in the bold face title bars use, beside the window manager's icon and
+    // three buttons, each at least as wide as the title's text is high: not cut to "...".
+    const wxFont bold = xy->GetFont().Bold();
+    int titleWidth = 0, titleHeight = 0;
+    xy->GetTextExtent(xy->GetTitle(), &titleWidth, &titleHeight, nullptr, nullptr, &bold);
+    EXPECT_GE(xy->GetSize().x, titleWidth + 4 * titleHeight) << "title " << titleWidth << " px";
+
     struct Field {
         int id;
         bool number;
     };
     const Field fields[] = {{XYPOS_ID_X_LABEL, false}, {XYPOS_ID_X_VALUE, true},
                             {XYPOS_ID_Y_LABEL, false}, {XYPOS_ID_Y_VALUE, true}};
-    // The crosshair's texts: at start, while moving, at the ends of the dashboard and a little beyond.
-    for (const wxString text : {wxS("0.000"), wxS("29.800"), wxS("100.000"), wxS("-100.000"), wxS("-12.345")}) {
+    // The crosshair's texts: at start, while moving, at the ends of the dashboard and a little beyond,
+    // far beyond over a dashboard letterboxed at 1:20, a sign and four digits with each digit in turn, and
+    // longer ones (an aspect ratio beyond 1:100, a drag far off the canvas), for which the fields grow.
+    std::vector<std::string> texts = {"0.000", "29.800", "100.000", "-100.000", "-12.345", "-1642.553"};
+    for (const std::string& text : entry_fit::EveryDigit("-0000.000")) texts.push_back(text);
+    for (const char* text : {"12345.678", "-123456.789"}) texts.emplace_back(text);
+    auto fieldAt = [xy](int id) { return wxDynamicCast(xy->FindWindow(id), wxTextCtrl); };
+    // Whole in the window and its text whole in the field, as the toolkit lays it out.
+    auto fits = [xy](wxTextCtrl* field, const EntryFit& fit) {
+        const wxRect r = field->GetRect();
+        const wxSize client = xy->GetClientSize();
+        return fit.text > 0 && fit.text <= fit.area && fit.textHeight <= fit.areaHeight && r.GetRight() < client.x &&
+               r.GetBottom() < client.y;
+    };
+    for (const std::string& narrow : texts) {
+        const wxString text = wxString::FromUTF8(narrow);
         xy->SetPosition(text, text);
+        // A grown field is laid out after the change: wait until all fit (to a deadline).
+        RunUntil(
+            [&] {
+                for (const Field& f : fields)
+                    if (!fieldAt(f.id) || !fits(fieldAt(f.id), MeasureEntry(fieldAt(f.id)))) return false;
+                return true;
+            },
+            5000);
         for (const Field& f : fields) {
-            wxTextCtrl* field = wxDynamicCast(xy->FindWindow(f.id), wxTextCtrl);
+            wxTextCtrl* field = fieldAt(f.id);
             ASSERT_NE(field, nullptr) << f.id;
             if (f.number) {
                 EXPECT_EQ(field->GetValue(), text);
             }
-            EntryFit fit;
-            ASSERT_TRUE(RunUntil([&] {
-                fit = MeasureEntry(field);
-                return fit.text > 0 && fit.area > 0;
-            })) << f.id;
-            EXPECT_LE(fit.text, fit.area) << "field " << f.id << " cuts " << field->GetValue().utf8_string()
-                                          << ": text " << fit.text << " px in " << fit.area << " px";
+            const EntryFit fit = MeasureEntry(field);
+            EXPECT_GT(fit.text, 0) << f.id;
+            EXPECT_LE(fit.text, fit.area) << "field " << f.id << " cuts " << narrow << ": text " << fit.text
+                                          << " px in " << fit.area << " px";
             EXPECT_LE(fit.textHeight, fit.areaHeight) << "field " << f.id << " cuts its text's height";
             // The field's inside holds the text as the window's font measures it.
             EXPECT_GE(field->GetClientSize().x, field->GetTextExtent(field->GetValue()).x) << f.id;
+            // The window holds its fields whole.
+            EXPECT_TRUE(fits(field, fit)) << "field " << f.id << " at " << field->GetRect().GetRight()
+                                          << " in a window " << xy->GetClientSize().x << " px wide";
         }
-    }
-    // The window holds its fields whole.
-    const wxSize client = xy->GetClientSize();
-    for (const Field& f : fields) {
-        const wxRect r = xy->FindWindow(f.id)->GetRect();
-        EXPECT_LE(r.GetRight(), client.x - 1) << f.id;
-        EXPECT_LE(r.GetBottom(), client.y - 1) << f.id;
     }
 }
 
