@@ -37,10 +37,10 @@ class Session:
             return self.xdo("getwindowfocus") == window or self.xdo("getactivewindow") == window
         return xs.wait_until(focused, timeout, 0.2)
 
-    def frame_rect(self, window):
-        """The window's place with the window manager's frame around it, (x, y, width, height): the client's
-        absolute place and size (xwininfo) widened by the frame's extents (_NET_FRAME_EXTENTS). None until the
-        manager has set the extents. (xdotool's getwindowgeometry adds the frame's offset twice.)"""
+    def client_and_extents(self, window):
+        """((x, y, width, height) of the client area on the screen (xwininfo), (left, right, top, bottom) of the
+        window manager's frame (_NET_FRAME_EXTENTS)); None until the manager has set the extents. (xdotool's
+        getwindowgeometry adds the frame's offset twice under openbox.)"""
         info = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True, text=True).stdout
         fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
         extents = subprocess.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"], env=self.env,
@@ -48,11 +48,20 @@ class Session:
         if "=" not in extents:
             return None
         try:
-            left, right, top, bottom = (int(v) for v in extents.split("=", 1)[1].split(","))
-            x, y = int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
-            w, h = int(fields["Width"]), int(fields["Height"])
+            frame = tuple(int(v) for v in extents.split("=", 1)[1].split(","))
+            client = (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]), int(fields["Width"]),
+                      int(fields["Height"]))
         except (KeyError, ValueError):
             return None
+        return client, frame
+
+    def frame_rect(self, window):
+        """The window's place with the window manager's frame around it, (x, y, width, height); None until the
+        manager has set the frame's extents."""
+        got = self.client_and_extents(window)
+        if got is None:
+            return None
+        (x, y, w, h), (left, right, top, bottom) = got
         return x - left, y - top, w + left + right, h + top + bottom
 
     def pixels_until(self, window, name, ok, timeout=30):

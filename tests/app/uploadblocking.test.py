@@ -10,14 +10,13 @@ The whole run is made twice: in the test harness (`qvtool app`, which reports wh
 then in the program quorvi itself, clicking the same places relative to the same windows (both keep their
 window places in one settings store, so the second run lays its windows out as the first left them)."""
 import os
+import shutil
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "skinrt"))
 import skinfixture as fx  # noqa: E402
 from skinfixture import check, finish, path  # noqa: E402
-
-import shutil  # noqa: E402
 
 if not all(shutil.which(t) for t in ("Xvfb", "xdotool", "openbox", "xprop", "xwininfo")):
     print("SKIP: Xvfb, xdotool, openbox, xprop or xwininfo missing")
@@ -64,17 +63,8 @@ offsets = {}  # (window title, place) -> offset from that window's client origin
 
 def frame_geometry(window):
     """(x, y, width, height) of the client area on the screen and the (left, right, top, bottom) frame
-    extents. xwininfo, not xdotool: the latter counts the title bar twice in y under openbox."""
-    info = subprocess.run(["xwininfo", "-id", str(window)], env=session.env, capture_output=True, text=True).stdout
-    g = {}
-    for line in info.splitlines():
-        key, _, value = line.strip().partition(":")
-        g[key] = value.strip()
-    ext = subprocess.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"], env=session.env, capture_output=True,
-                         text=True).stdout
-    extents = [int(v) for v in ext.split("=", 1)[1].split(",")] if "=" in ext else [0, 0, 0, 0]
-    return (int(g["Absolute upper-left X"]), int(g["Absolute upper-left Y"]), int(g["Width"]),
-            int(g["Height"])), extents
+    extents, once the window manager has framed the window."""
+    return xs.wait_until(lambda: session.client_and_extents(window))
 
 
 def shown_windows():
