@@ -117,15 +117,32 @@ DashObjectView::~DashObjectView() {
 
 void DashObjectView::Init() { m_tree = nullptr; }
 
+void DashObjectView::DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH) {
+    // The minimum is kept for the client area: the outer one follows the frame the window manager draws,
+    // which the toolkit learns only as the window is first shown (and then sets the hints again).
+    if (m_minClientSize.x > 0 && m_minClientSize.y > 0) {
+        const wxSize outer = ClientToWindowSize(m_minClientSize);
+        minW = outer.x;
+        minH = outer.y;
+    }
+    wxFrame::DoSetSizeHints(minW, minH, maxW, maxH, incW, incH);
+}
+
 bool DashObjectView::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                             const wxSize& size, long style) {
     if (!wxFrame::Create(parent, id, caption, pos, size, style, wxS("frame"))) return false;
     CreateControls();
-    if (GetSizer()) GetSizer()->SetSizeHints(this);
+    // The smallest client area is the tree's smallest size. It is set as a minimum of its own, not through
+    // the sizer's size hints: on GTK the toolkit keeps hints taken from a sizer while the window is hidden
+    // and applies them again when the window is first shown. That new minimum reaches the display after
+    // the window has mapped (at its old minimum), together with the size the editor restores on the map;
+    // the toolkit, meanwhile answering configure events of the old size, then asks for the new minimum
+    // after the restored size, and the window shrank to it.
+    m_minClientSize = GetSizer()->GetMinSize();
+    SetMinClientSize(m_minClientSize);
     // The tree's 200 pixels cut ordinary labels and the title: the window starts as wide as a typical
     // label deep in a dashboard and its own title need (it may still be made narrower, down to 200).
-    const wxSize client = GetClientSize();
-    SetClientSize(std::max(client.x, DefaultClientWidth()), client.y);
+    SetClientSize(std::max(m_minClientSize.x, DefaultClientWidth()), m_minClientSize.y);
     Centre(wxBOTH | wxCENTRE_ON_SCREEN);
     RebuildTree();
     RefreshLabels(true);

@@ -140,6 +140,10 @@ public:
     void OnAddStateTracker(wxCommandEvent& event);
     void OnAddStateItem(wxCommandEvent& event);
 
+protected:
+    // Keeps the minimum a client size: the outer minimum is worked out anew from it whenever the hints are set.
+    void DoSetSizeHints(int minW, int minH, int maxW, int maxH, int incW, int incH) override;
+
 private:
     void Init();
     wxTreeItemId AppendItem(const wxTreeItemId& parent, YmbraObject* object);
@@ -154,6 +158,7 @@ private:
     void Paste(int where);
 
     wxTreeCtrl* m_tree;
+    wxSize m_minClientSize;  // the smallest client area (the tree's smallest size)
 };
 
 // Marks the dashboard's layers from the given one upward for redrawing after the layer order changed
