@@ -45,18 +45,10 @@ xdo = session.xdo
 SETTINGS = os.path.join(session.env["XDG_CONFIG_HOME"], "Quorvi", "Quorvi.conf")
 
 
-def client_rect(window):
-    """The window's inside on the screen: x, y, width, height (xwininfo)."""
-    out = subprocess.run(["xwininfo", "-id", str(window)], env=session.env, capture_output=True, text=True).stdout
-    values = dict(line.strip().partition(":")[::2] for line in out.splitlines() if ":" in line)
-    return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
-
-
 def extents(window):
-    """The frame the window manager draws around the window: left, right, top, bottom."""
-    out = subprocess.run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"], env=session.env,
-                         capture_output=True, text=True).stdout
-    return tuple(int(v) for v in out.partition("=")[2].split(",")) if "=" in out else None
+    """The frame the window manager draws around the window: left, right, top, bottom; None before it has one."""
+    got = session.client_and_extents(window)
+    return got[1] if got else None
 
 
 def minimum(window):
@@ -70,14 +62,7 @@ def minimum(window):
     return None
 
 
-def outer(window):
-    """The window's rectangle with its frame, as the program stores it; None while it has no frame."""
-    frame = extents(window)
-    if not frame:
-        return None
-    x, y, w, h = client_rect(window)
-    left, right, top, bottom = frame
-    return x - left, y - top, w + left + right, h + top + bottom
+outer = session.frame_rect  # the window's rectangle with its frame, as the program stores it
 
 
 def settled(window, quiet=1.0, timeout=60):
@@ -180,7 +165,7 @@ class Program:
             return None
         # The thumbnail list is the first thing inside the frame, below the menu bar; a click in the middle of
         # an entry's row selects it.
-        x, y, _, _ = client_rect(self.frame)
+        (x, y, _, _), _ = xs.wait_until(lambda: session.client_and_extents(self.frame))
         session.pointer_to(x + 120, y + 40 + MAIN_ENTRY * THUMB + THUMB // 2)
         xdo("click", "1")
         session.activate(self.frame)
