@@ -119,12 +119,7 @@ def shows_letters(window, letters, name):
 
 def stored(prefix):
     """The stored X, Y, width and height of a tool window."""
-    values = {}
-    with open(SETTINGS) as f:
-        for line in f:
-            key, _, value = line.strip().partition("=")
-            values[key] = value
-    return tuple(int(values.get(f"{prefix}_{k}", "-1")) for k in ("X", "Y", "Width", "Height"))
+    return xs.stored_place(SETTINGS, prefix)
 
 
 def shown(window):

@@ -60,12 +60,7 @@ def settled(ed, name, timeout=30):
 
 def stored(name):
     """The stored X, Y, width and height of a tool window."""
-    values = {}
-    with open(SETTINGS) as f:
-        for line in f:
-            key, _, value = line.strip().partition("=")
-            values[key] = value
-    return tuple(int(values.get(f"{name}_{k}", "-1")) for k in ("X", "Y", "Width", "Height"))
+    return xs.stored_place(SETTINGS, name)
 
 
 def start_editor():

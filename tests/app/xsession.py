@@ -44,6 +44,16 @@ def pointer_to(env, x, y):
     wait_until(lambda: xdo(env, "getmouselocation").startswith(f"x:{x} y:{y} "))
 
 
+def stored_place(settings, name):
+    """The X, Y, width and height a window's place is stored under in the settings file (-1 where missing)."""
+    values = {}
+    with open(settings) as f:
+        for line in f:
+            key, _, value = line.strip().partition("=")
+            values[key] = value
+    return tuple(int(values.get(f"{name}_{k}", "-1")) for k in ("X", "Y", "Width", "Height"))
+
+
 def start_x(size, timeout=20):
     """Starts Xvfb with one screen of size ("1280x1024x24"); returns (process, display). Raises SystemExit
     when it did not report its display in time."""
