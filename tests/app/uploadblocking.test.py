@@ -246,6 +246,8 @@ def drive(harness):
         check(session.answer("Confirm", "Return", timeout=60), f"{name}: the identifier question is asked")
         progress = session.find_window("Authenticating", timeout=60)
         if check(progress is not None, f"{name}: the log-in's progress dialog shows"):
+            # Cancelled while the site holds its answer, once the request has reached it.
+            check(xs.wait_until(lambda: len(site.functions()) == 2, 60), f"{name}: the second log-in reaches the site")
             run.click("Authenticating", "window 5101")
             check(xs.wait_until(lambda: session.find_window("Authenticating", timeout=0) is None, 60),
                   f"{name}: Cancel ends the attempt")
@@ -258,9 +260,7 @@ def drive(harness):
         return sorted(w for w in base if w != DIALOG)
 
     editor_blocked(run, f"{name}, after a cancelled attempt", close_dialog)
-    # Two log-ins and nothing else (the cancelled one may be logged before its function field was read).
-    check(site.functions() in (["verifyuserpass", "verifyuserpass"], ["verifyuserpass", ""]),
-          f"{name}: requests {site.functions()}")
+    check(site.functions() == ["verifyuserpass", "verifyuserpass"], f"{name}: requests {site.functions()}")
 
     # 3. The editor is free again: a click selects a screen, its close box ends the program.
     if run.harness:
