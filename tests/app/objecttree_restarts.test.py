@@ -159,13 +159,20 @@ class Program:
         if not check(session.find_window("^Quorvi Skin Editor - \\[.*gauges", 60), "the skin set did not open"):
             return None
         # The thumbnail list is the first thing inside the frame, below the menu bar; a click in the middle of
-        # an entry's row selects it.
+        # an entry's row selects it. The frame may still be growing to its size (maximised) and filling the
+        # list on a loaded machine: it is clicked once its place keeps still, and again while nothing opens.
+        settled(self.frame)
         (x, y, _, _), _ = xs.wait_until(lambda: session.client_and_extents(self.frame))
-        session.pointer_to(x + 120, y + 40 + MAIN_ENTRY * THUMB + THUMB // 2)
-        xdo("click", "1")
-        session.activate(self.frame)
-        xdo("key", "alt+e")
-        check(session.find_window("^Quorvi Editor - \\[Main\\]", 60), "Edit Dashboard did not open the Main screen")
+        opened = None
+        for _ in range(5):
+            session.pointer_to(x + 120, y + 40 + MAIN_ENTRY * THUMB + THUMB // 2)
+            xdo("click", "1")
+            session.activate(self.frame)
+            xdo("key", "alt+e")
+            opened = session.find_window("^Quorvi Editor - \\[Main\\]", 20)
+            if opened:
+                break
+        check(opened, "Edit Dashboard did not open the Main screen")
         return session.find_window("^" + TREE, 60)
 
     def close(self, what):
