@@ -64,7 +64,8 @@ private:
 // GTK takes the input grab away from a window that is made insensitive and does not give it back when
 // the window is enabled again: the dialog would stay marked modal while the windows under it take
 // clicks, and its modal loop could be left behind by a second one. Restore() gives each recorded
-// dialog that is still shown, enabled and modal its grab back, in the order the grabs were taken.
+// dialog that is still shown, enabled and modal its grab back, in the order the windows were created
+// (the order in which nested modal dialogs take the grab).
 class ModalGrabs {
 public:
     void Record() {
